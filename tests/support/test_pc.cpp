@@ -1,0 +1,41 @@
+#include "support/test_pc.h"
+
+#include "backdrop/palette_ramps.h"
+#include "backdrop/starfield.h"
+#include "driver/run_program.h"
+
+namespace adcrawl::testing {
+
+std::optional<int> TestPc::Run() { return RunProgram(pc, *state); }
+
+void TestPc::RunFrames(
+    std::uint64_t last_frame,
+    const std::function<void(std::uint64_t, const std::uint8_t*)>& on_crawl_frame) {
+  // Retrace start n + 2 shows crawl frame n: the picture drawn after start n + 1.
+  sink.on_frame = [&](const platform::Frame& frame) {
+    if (frame.retrace < 2) {
+      return;
+    }
+    const std::uint64_t crawl_frame = frame.retrace - 2;
+    on_crawl_frame(crawl_frame, frame.pixels);
+    if (crawl_frame == last_frame) {
+      throw platform::HostStop{};
+    }
+  };
+  Run();
+  sink.on_frame = nullptr;
+}
+
+Screen StarScreen() {
+  TestPc machine;
+  machine.pc.SetVideoMode(platform::kModeGraphics320x200);
+  ProgramPalette(machine.pc);
+  ScatterStars(*machine.state, machine.pc);
+  return {machine.pc.VideoMemory(), machine.pc.VideoMemory() + platform::kVideoWindowBytes};
+}
+
+platform::ScriptedKeys::Event KeyAtFrame(std::uint64_t frame, std::uint8_t scan_code) {
+  return {RetraceBeforeFrame(frame), scan_code};
+}
+
+}  // namespace adcrawl::testing

@@ -1,0 +1,78 @@
+#include "text/message_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+
+namespace adcrawl {
+namespace {
+
+class MessageTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state_ = std::make_unique<ProgramState>();
+    FillMessageTable(*state_);
+  }
+  std::string Row(int k) const { return std::string(state_->MessageRows[k].Text()); }
+  std::unique_ptr<ProgramState> state_;
+};
+
+TEST_F(MessageTableTest, SeventyOneBlankRowsAndThirtyTextRows) {
+  int blank = 0;
+  for (int k = 0; k < kMessageRowCount; ++k) {
+    const std::string row = Row(k);
+    ASSERT_TRUE(row.size() >= 8 && row.size() <= 10) << k;
+    for (char ch : row) {
+      ASSERT_TRUE(std::isupper(static_cast<unsigned char>(ch)) ||
+                  std::isdigit(static_cast<unsigned char>(ch)) || ch == ' ')
+          << k;
+    }
+    if (row == "          ") {
+      ++blank;
+    } else {
+      EXPECT_LT(row.size(), 10U) << "no text row fills the full width: " << k;
+    }
+  }
+  EXPECT_EQ(blank, 71);
+  for (int k : {0, 9, 11, 25, 29, 33, 41, 98, 99, 100}) {
+    EXPECT_EQ(Row(k), "          ") << k;
+  }
+}
+
+TEST_F(MessageTableTest, TextRowsAndTheirLengths) {
+  const struct {
+    int row;
+    const char* text;
+  } kFixed[] = {{10, " STEP IN "}, {20, " LANTERNS"}, {42, "KESTRAVEL"}, {51, "QUILLMARK"},
+                {73, "ROLLOVER "}, {75, " 2 NODES"},  {83, "VIA ISDN"},  {97, "   QWT   "}};
+  for (const auto& fixed : kFixed) {
+    EXPECT_EQ(Row(fixed.row), fixed.text);
+  }
+  EXPECT_EQ(state_->MessageRows[75].length, 8);
+  EXPECT_EQ(state_->MessageRows[83].length, 8);
+  // The blank row's tenth space stays behind the shorter text.
+  EXPECT_EQ(state_->MessageRows[10].characters[9], ' ');
+  EXPECT_EQ(state_->I, 100);
+}
+
+TEST_F(MessageTableTest, NumberRowsKeepTheirForm) {
+  auto shape = [](const std::string& row) {
+    std::string form;
+    for (char ch : row) {
+      form += std::isdigit(static_cast<unsigned char>(ch)) ? 'D' : ch;
+    }
+    return form;
+  };
+  EXPECT_EQ(shape(Row(60)), "  DD DD  ");
+  for (int k : {63, 68, 78}) {
+    EXPECT_EQ(shape(Row(k)), " DDDDDDD ") << k;
+  }
+  for (int k : {89, 93}) {
+    EXPECT_EQ(shape(Row(k)), "DDDDDDDD ") << k;
+  }
+}
+
+}  // namespace
+}  // namespace adcrawl
