@@ -15,9 +15,8 @@ std::uint16_t RandomBelow(ProgramState& state, std::uint16_t bound) {
 }
 
 void ScatterStars(ProgramState& state, platform::Pc& pc) {
-  CountFromTo(state.I, 0, kStarCount - 1, [&] {
-    pc.VideoMemory()[RandomBelow(state, platform::kVisibleBytes)] = kStarColour;
-  });
+  CountFromTo(state.I, 0, kStarCount - 1,
+              [&] { pc.VideoMemory()[RandomBelow(state, platform::kVisibleBytes)] = kStarColour; });
 }
 
 }  // namespace adcrawl

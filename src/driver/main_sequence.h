@@ -5,7 +5,6 @@
 
 namespace adcrawl {
 
-
 // Obtains the canvas and the glyph strip, both zero, and notes the strip's address.
 void AllocateBuffers(ProgramState& state, platform::Pc& pc);
 

@@ -43,8 +43,7 @@ class Pc {
   // Ports.
   void OutPort(std::uint16_t port, std::uint8_t value) { vga_.WritePort(port, value); }
   std::uint8_t InPort(std::uint16_t port);
-  void SetPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green,
-                       std::uint8_t blue);
+  void SetPaletteEntry(std::uint8_t index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
   bool InVerticalRetrace() { return (InPort(kInputStatusPort) & kRetraceBit) != 0; }
   std::uint8_t ReadScanCode() { return InPort(kKeyboardDataPort); }
 

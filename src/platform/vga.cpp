@@ -10,10 +10,10 @@ constexpr Palette BuildDefaultPalette() {
   Palette palette{};
   // The sixteen classic text colours first, then a 6 x 6 x 6 colour cube, then a
   // ramp of greys that stops short of 255, which stays black.
-  constexpr std::uint8_t kSixteen[16][3] = {
-      {0, 0, 0},   {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   {42, 0, 0},   {42, 0, 42},
-      {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63},  {21, 63, 21}, {21, 63, 63},
-      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  constexpr std::uint8_t kSixteen[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                            {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   int entry = 0;
   for (const auto& rgb : kSixteen) {
     for (int component = 0; component < 3; ++component) {

@@ -19,8 +19,7 @@ void VideoBios::SetVideoMode(std::uint8_t mode) {
   cursor_row_ = 0;
 }
 
-void VideoBios::TeletypeOutput(std::uint8_t character, std::uint8_t /*page*/,
-                               std::uint8_t colour) {
+void VideoBios::TeletypeOutput(std::uint8_t character, std::uint8_t /*page*/, std::uint8_t colour) {
   // Only page 0 exists in the graphics mode; the text screen is never written this way.
   if (character == kCarriageReturn) {
     cursor_column_ = 0;

@@ -40,9 +40,11 @@ void BuildProjection(ProgramState& state) {
     CountFromTo(state.J, 0, static_cast<std::uint16_t>(4 * state.I), [&] {
       const std::uint16_t i = state.I;
       const std::uint16_t j = state.J;
-      const int target = j == 4 * i ? kClosingTarget
-                                    : kScreenWidth * (kRowAboveTrapezoid + i) + kCentreLeft - 2 * i + j;
-      state.SourceTable[state.K] = static_cast<std::uint16_t>(kCanvasWidth * i + SourceColumn(i, j));
+      const int target = j == 4 * i
+                             ? kClosingTarget
+                             : kScreenWidth * (kRowAboveTrapezoid + i) + kCentreLeft - 2 * i + j;
+      state.SourceTable[state.K] =
+          static_cast<std::uint16_t>(kCanvasWidth * i + SourceColumn(i, j));
       state.TargetTable[state.K] = static_cast<std::uint16_t>(target);
       ++state.K;
     });

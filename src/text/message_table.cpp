@@ -15,14 +15,12 @@ struct TextRow {
 };
 
 constexpr TextRow kAdvertisement[] = {
-    {10, " STEP IN "}, {12, "   TO    "}, {14, " A QUIET "}, {16, "  HALL   "},
-    {18, "WHERE THE"}, {20, " LANTERNS"}, {22, "   BURN  "}, {24, "   LOW   "},
-    {30, "  KEEP   "}, {31, " VOICES  "}, {32, "  DOWN   "}, {42, "KESTRAVEL"},
-    {44, " NETWORK "}, {46, " VELDORN "}, {50, " BASE OF "}, {51, "QUILLMARK"},
-    {55, " 6 NODES "}, {60, "  47 26  "}, {63, " 3816205 "}, {68, " 3816206 "},
-    {73, "ROLLOVER "}, {75, " 2 NODES"},  {78, " 3816297 "}, {83, "VIA ISDN"},
-    {84, "  DIAL   "}, {89, "38162540 "}, {91, "  ELSE   "}, {93, "38162541 "},
-    {95, "   HEY   "}, {97, "   QWT   "},
+    {10, " STEP IN "}, {12, "   TO    "}, {14, " A QUIET "}, {16, "  HALL   "}, {18, "WHERE THE"},
+    {20, " LANTERNS"}, {22, "   BURN  "}, {24, "   LOW   "}, {30, "  KEEP   "}, {31, " VOICES  "},
+    {32, "  DOWN   "}, {42, "KESTRAVEL"}, {44, " NETWORK "}, {46, " VELDORN "}, {50, " BASE OF "},
+    {51, "QUILLMARK"}, {55, " 6 NODES "}, {60, "  47 26  "}, {63, " 3816205 "}, {68, " 3816206 "},
+    {73, "ROLLOVER "}, {75, " 2 NODES"},  {78, " 3816297 "}, {83, "VIA ISDN"},  {84, "  DIAL   "},
+    {89, "38162540 "}, {91, "  ELSE   "}, {93, "38162541 "}, {95, "   HEY   "}, {97, "   QWT   "},
 };
 
 }  // namespace

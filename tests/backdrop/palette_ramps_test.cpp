@@ -25,7 +25,8 @@ TEST(PaletteRampsTest, GreyLevelsOfBothRamps) {
   }
   const struct {
     int entry, level;
-  } kNamed[] = {{128, 63}, {253, 0}, {129, 62}, {1, 0}, {2, 1}, {3, 1}, {81, 40}, {126, 63}, {32, 16}};
+  } kNamed[] = {{128, 63}, {253, 0}, {129, 62}, {1, 0},  {2, 1},
+                {3, 1},    {81, 40}, {126, 63}, {32, 16}};
   for (const auto& named : kNamed) {
     EXPECT_EQ(level(named.entry), named.level) << named.entry;
   }

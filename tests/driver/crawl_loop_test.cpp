@@ -53,7 +53,8 @@ TEST(CrawlLoopTest, FrameShowsTheScrolledCanvasThroughTheTables) {
     for (int i = 1; i <= 80; ++i) {
       for (int j = 0; j < 4 * i; ++j) {
         const int k = 2 * i * i - i - 1 + j;
-        const int column = SourceColumn(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j));
+        const int column =
+            SourceColumn(static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(j));
         const int row = column == 80 ? i + 1 : i;
         const int rendered_row = std::min<int>(row + static_cast<int>(n), 799);
         const std::uint8_t v = pristine[rendered_row * 80 + column % 80];
@@ -131,15 +132,15 @@ TEST_P(CrawlKeyTest, EndsOnlyOnAKeyGoingDown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CrawlKeyTest,
-    ::testing::Values(
-        KeyCase{"HeldAtTheFirstTest", {{0, kKeyADown}}, 1},
-        KeyCase{"DownAfterFrame40", {KeyAtFrame(40, kKeyADown)}, 41},
-        KeyCase{"ReleasesNeverEnd", {KeyAtFrame(3, kKeyAUp), KeyAtFrame(9, 0xE0), KeyAtFrame(12, 0xFF)},
-                std::nullopt},
-        KeyCase{"PressAndReleaseBetweenTwoTests",
-                {KeyAtFrame(7, kKeyADown), KeyAtFrame(7, kKeyAUp)},
-                std::nullopt},
-        KeyCase{"HighestMakeCode", {KeyAtFrame(100, 0x7F)}, 101}),
+    ::testing::Values(KeyCase{"HeldAtTheFirstTest", {{0, kKeyADown}}, 1},
+                      KeyCase{"DownAfterFrame40", {KeyAtFrame(40, kKeyADown)}, 41},
+                      KeyCase{"ReleasesNeverEnd",
+                              {KeyAtFrame(3, kKeyAUp), KeyAtFrame(9, 0xE0), KeyAtFrame(12, 0xFF)},
+                              std::nullopt},
+                      KeyCase{"PressAndReleaseBetweenTwoTests",
+                              {KeyAtFrame(7, kKeyADown), KeyAtFrame(7, kKeyAUp)},
+                              std::nullopt},
+                      KeyCase{"HighestMakeCode", {KeyAtFrame(100, 0x7F)}, 101}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -24,7 +23,8 @@ TEST(MainSequenceTest, KeyPressEndsInClearedTextModeWithStatusZeroAndNoOutput) {
   machine.sink.modes.clear();
   EXPECT_EQ(machine.Run(), 0);
   EXPECT_EQ(machine.pc.vga().mode(), platform::kModeText80x25);
-  EXPECT_TRUE(std::all_of(machine.pc.vga().text_screen().begin(), machine.pc.vga().text_screen().end(),
+  EXPECT_TRUE(std::all_of(machine.pc.vga().text_screen().begin(),
+                          machine.pc.vga().text_screen().end(),
                           [](std::uint16_t cell) { return (cell & 0xFF) == ' '; }));
   EXPECT_EQ(machine.console.str(), "");
   EXPECT_EQ(machine.sink.modes, (std::vector<std::uint8_t>{0x13, 0x13, 0x03}));
@@ -68,6 +68,21 @@ bool ShowsTheStarScreen(TestPc& machine) {
          std::equal(stars.begin(), stars.end(), machine.pc.VideoMemory());
 }
 
+// "Runtime error 203 at SSSS:OOOO." and CR LF, with uppercase hexadecimal digits.
+bool IsFailureLine(const std::string& line) {
+  const std::string kPattern = "Runtime error 203 at HHHH:HHHH.\r\n";
+  if (line.size() != kPattern.size()) {
+    return false;
+  }
+  for (std::size_t n = 0; n < line.size(); ++n) {
+    const bool hex = (line[n] >= '0' && line[n] <= '9') || (line[n] >= 'A' && line[n] <= 'F');
+    if (kPattern[n] == 'H' ? !hex : line[n] != kPattern[n]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 Outcome RunWithFreeStore(std::size_t bytes) {
   TestPc machine({KeyAtFrame(0, kKeyADown)}, bytes);
   Outcome outcome;
@@ -82,12 +97,11 @@ Outcome RunWithFreeStore(std::size_t bytes) {
 
 TEST(MainSequenceTest, EachAllocationFailsWithItsOwnLocationAndDisplay) {
   const FreeStoreCase kCases[] = {
-      {0, FailsAt::kTextCanvas},          {63999, FailsAt::kTextCanvas},
-      {64000, FailsAt::kGlyphStrip},      {67839, FailsAt::kGlyphStrip},
-      {67840, FailsAt::kPristineCanvas},  {131839, FailsAt::kPristineCanvas},
+      {0, FailsAt::kTextCanvas},         {63999, FailsAt::kTextCanvas},
+      {64000, FailsAt::kGlyphStrip},     {67839, FailsAt::kGlyphStrip},
+      {67840, FailsAt::kPristineCanvas}, {131839, FailsAt::kPristineCanvas},
       {131840, FailsAt::kNothing},
   };
-  const std::regex kFailureLine("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   std::map<FailsAt, std::set<std::string>> lines;
   for (const FreeStoreCase& test_case : kCases) {
     SCOPED_TRACE(test_case.bytes);
@@ -98,7 +112,7 @@ TEST(MainSequenceTest, EachAllocationFailsWithItsOwnLocationAndDisplay) {
       continue;
     }
     EXPECT_EQ(outcome.status, 203);
-    EXPECT_TRUE(std::regex_match(outcome.console, kFailureLine)) << outcome.console;
+    EXPECT_TRUE(IsFailureLine(outcome.console)) << outcome.console;
     lines[test_case.fails_at].insert(outcome.console);
     if (test_case.fails_at == FailsAt::kPristineCanvas) {
       EXPECT_EQ(outcome.mode, platform::kModeGraphics320x200);

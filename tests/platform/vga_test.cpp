@@ -32,7 +32,8 @@ TEST(VgaTest, ModeSetClearsTheScreenAndLoadsTheDefaultPalette) {
   vga.WritePort(kDacWriteIndexPort, 0);
   vga.WritePort(kDacDataPort, 63);
   vga.SetMode(kModeGraphics320x200);
-  EXPECT_TRUE(std::all_of(vga.window(), vga.window() + kVideoWindowBytes, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(vga.window(), vga.window() + kVideoWindowBytes,
+                          [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(vga.palette(), DefaultPalette());
   for (int entry : {0, 255}) {
     for (int component = 0; component < 3; ++component) {

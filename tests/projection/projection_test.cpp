@@ -40,9 +40,9 @@ TEST_F(ProjectionTest, TwelveHalvesRoundDownAndEveryOtherHalfRoundsUp) {
     int i, j, source, entry;
   };
   const LowHalf kLowHalves[] = {
-      {24, 9, 1927, 1136},   {24, 15, 1932, 1142},  {24, 33, 1947, 1160},  {24, 63, 1972, 1190},
-      {24, 69, 1977, 1196},  {24, 75, 1982, 1202},  {48, 18, 3847, 4577},  {48, 30, 3852, 4589},
-      {48, 66, 3867, 4625},  {48, 126, 3892, 4685}, {48, 138, 3897, 4697}, {48, 150, 3902, 4709},
+      {24, 9, 1927, 1136},  {24, 15, 1932, 1142},  {24, 33, 1947, 1160},  {24, 63, 1972, 1190},
+      {24, 69, 1977, 1196}, {24, 75, 1982, 1202},  {48, 18, 3847, 4577},  {48, 30, 3852, 4589},
+      {48, 66, 3867, 4625}, {48, 126, 3892, 4685}, {48, 138, 3897, 4697}, {48, 150, 3902, 4709},
   };
   for (const LowHalf& half : kLowHalves) {
     EXPECT_EQ(FirstEntryOfRow(half.i) + half.j, half.entry);
@@ -154,8 +154,9 @@ TEST_F(ProjectionTest, RangesAndDistinctVisibleTargets) {
   }
   EXPECT_EQ(visible.size(), 12960U);
   EXPECT_EQ(visible.count(63999), 0U);
-  EXPECT_EQ(*std::max_element(state_->SourceTable.begin(), state_->SourceTable.begin() + kSampleCount),
-            6480);
+  EXPECT_EQ(
+      *std::max_element(state_->SourceTable.begin(), state_->SourceTable.begin() + kSampleCount),
+      6480);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "driver/main_sequence.h"
+#include "support/test_pc.h"
 #include "text/glyph_capture.h"
 #include "text/message_table.h"
-#include "support/test_pc.h"
 
 namespace adcrawl {
 namespace {
@@ -114,10 +114,8 @@ TEST_F(CanvasRenderTest, CharactersOutsideTheSetStillFindACell) {
 // sit between guard zones; any read or write outside them is a failure (and the
 // sanitizer build also watches the reads).
 TEST(DrawGlyphBoundsTest, AnyMessageStaysInsideStripAndCanvas) {
-  std::vector<std::uint8_t> strip_memory(kStripBytes + 2 * kGuard,
-                                         kGuardByte);
-  std::vector<std::uint8_t> canvas_memory(kCanvasBytes + 2 * kGuard,
-                                          kGuardByte);
+  std::vector<std::uint8_t> strip_memory(kStripBytes + 2 * kGuard, kGuardByte);
+  std::vector<std::uint8_t> canvas_memory(kCanvasBytes + 2 * kGuard, kGuardByte);
   auto state = std::make_unique<ProgramState>();
   state->GlyphStrip = strip_memory.data() + kGuard;
   state->TextCanvas = canvas_memory.data() + kGuard;

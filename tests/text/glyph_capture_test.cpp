@@ -36,13 +36,15 @@ TEST_F(GlyphCaptureTest, StripHoldsEachGlyphInItsCell) {
 }
 
 TEST_F(GlyphCaptureTest, OnlyInkAndZeroAndNothingOutsideTheGlyphs) {
-  EXPECT_TRUE(std::all_of(Strip(), Strip() + kStripBytes, [](std::uint8_t b) { return b == 0 || b == 2; }));
+  EXPECT_TRUE(
+      std::all_of(Strip(), Strip() + kStripBytes, [](std::uint8_t b) { return b == 0 || b == 2; }));
   for (int r = 0; r < 8; ++r) {
     for (int x = 288; x < 320; ++x) {
       ASSERT_EQ(Strip()[r * 320 + x], 0) << "space and empty cells " << x;
     }
   }
-  EXPECT_TRUE(std::all_of(Strip() + 8 * 320, Strip() + kStripBytes, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(
+      std::all_of(Strip() + 8 * 320, Strip() + kStripBytes, [](std::uint8_t b) { return b == 0; }));
   for (int n = 0; n < 36; ++n) {
     int ink = 0;
     for (int r = 0; r < 8; ++r) {
@@ -56,7 +58,8 @@ TEST_F(GlyphCaptureTest, OnlyInkAndZeroAndNothingOutsideTheGlyphs) {
 
 TEST_F(GlyphCaptureTest, ScreenIsClearedAndPaletteIsTheDefault) {
   const std::uint8_t* video = machine_.pc.VideoMemory();
-  EXPECT_TRUE(std::all_of(video, video + platform::kVideoWindowBytes, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_TRUE(std::all_of(video, video + platform::kVideoWindowBytes,
+                          [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(machine_.pc.vga().palette(), platform::DefaultPalette());
   EXPECT_EQ(machine_.pc.vga().mode(), platform::kModeGraphics320x200);
   EXPECT_EQ(machine_.sink.modes, (std::vector<std::uint8_t>{0x13, 0x13}));
