@@ -1,0 +1,45 @@
+#include "hosts/capture/image_scaling.h"
+
+#include <algorithm>
+
+#include "platform/host_interfaces.h"
+
+namespace adcrawl::capture {
+namespace {
+
+// A VGA pixel in this mode is 6/5 as tall as it is wide.
+constexpr int kAspectNumerator = 6;
+constexpr int kAspectDenominator = 5;
+
+}  // namespace
+
+FrameScaler::FrameScaler(ScaleSpec spec) {
+  const int width = platform::kScreenWidth * spec.scale;
+  const int height =
+      spec.aspect ? platform::kScreenHeight * spec.scale * kAspectNumerator / kAspectDenominator
+                  : platform::kScreenHeight * spec.scale;
+  for (int x = 0; x < width; ++x) {
+    source_column_.push_back(x / spec.scale);
+  }
+  for (int y = 0; y < height; ++y) {
+    source_row_.push_back(y * platform::kScreenHeight / height);
+  }
+}
+
+void FrameScaler::Scale(const std::uint8_t* pixels, std::vector<std::uint8_t>& out) const {
+  const std::size_t row_bytes = source_column_.size();
+  out.resize(row_bytes * source_row_.size());
+  for (std::size_t y = 0; y < source_row_.size(); ++y) {
+    std::uint8_t* row = out.data() + y * row_bytes;
+    if (y > 0 && source_row_[y] == source_row_[y - 1]) {
+      std::copy_n(row - row_bytes, row_bytes, row);
+      continue;
+    }
+    const std::uint8_t* source = pixels + source_row_[y] * platform::kScreenWidth;
+    for (std::size_t x = 0; x < row_bytes; ++x) {
+      row[x] = source[source_column_[x]];
+    }
+  }
+}
+
+}  // namespace adcrawl::capture

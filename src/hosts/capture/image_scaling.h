@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace adcrawl::capture {
+
+// Nearest-neighbour enlargement of the 320 x 200 picture: every pixel becomes
+// scale x scale, and with `aspect` the rows are stretched 6:5 more, so square
+// output pixels show the 4:3 picture of a VGA monitor.
+struct ScaleSpec {
+  int scale = 1;
+  bool aspect = false;
+};
+
+class FrameScaler {
+ public:
+  explicit FrameScaler(ScaleSpec spec);
+
+  int width() const { return static_cast<int>(source_column_.size()); }
+  int height() const { return static_cast<int>(source_row_.size()); }
+  // Fills `out` with width() x height() indices, row-major.
+  void Scale(const std::uint8_t* pixels, std::vector<std::uint8_t>& out) const;
+
+ private:
+  std::vector<int> source_column_;
+  std::vector<int> source_row_;
+};
+
+}  // namespace adcrawl::capture

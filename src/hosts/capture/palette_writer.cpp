@@ -1,0 +1,13 @@
+#include "hosts/capture/palette_writer.h"
+
+namespace adcrawl::capture {
+
+void PaletteWriter::Finish() {
+  if (!palette_) {
+    return;
+  }
+  file_.Write(palette_->data(), palette_->size());
+  file_.Commit();
+}
+
+}  // namespace adcrawl::capture

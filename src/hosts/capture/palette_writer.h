@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "hosts/capture/frame_consumer.h"
+#include "hosts/capture/output_file.h"
+
+namespace adcrawl::capture {
+
+// The palette the frames were shown with, as the DAC holds it: red, green,
+// blue per entry, each 0..63. Without a frame there is nothing to write.
+class PaletteWriter final : public FrameConsumer {
+ public:
+  explicit PaletteWriter(const std::string& path) : file_(path) {}
+  void Add(std::uint64_t, const std::uint8_t*, const platform::Palette& palette) override {
+    palette_ = palette;
+  }
+  void Finish() override;
+
+ private:
+  OutputFile file_;
+  std::optional<platform::Palette> palette_;
+};
+
+}  // namespace adcrawl::capture

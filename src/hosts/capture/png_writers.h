@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "hosts/capture/frame_consumer.h"
+#include "hosts/capture/image_scaling.h"
+#include "hosts/capture/output_file.h"
+
+namespace adcrawl::capture {
+
+// A frame as a PNG file: scaled, with a pHYs chunk for the shape of its pixels.
+class FramePngEncoder {
+ public:
+  explicit FramePngEncoder(ScaleSpec spec) : spec_(spec), scaler_(spec) {}
+  void Write(OutputFile& file, const std::uint8_t* pixels, const platform::Palette& palette);
+
+ private:
+  ScaleSpec spec_;
+  FrameScaler scaler_;
+  std::vector<std::uint8_t> scaled_;
+};
+
+// One PNG per frame in a folder, named by crawl frame number so that the names
+// sort in frame order. The folder is made if missing. Unfinished, it takes its
+// files away again, and the folder if it made it.
+class PngSequenceWriter final : public FrameConsumer {
+ public:
+  PngSequenceWriter(const std::string& folder, std::uint64_t last_frame, ScaleSpec spec);
+  ~PngSequenceWriter() override;
+  PngSequenceWriter(const PngSequenceWriter&) = delete;
+  PngSequenceWriter& operator=(const PngSequenceWriter&) = delete;
+
+  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+           const platform::Palette& palette) override;
+  void Finish() override { finished_ = true; }
+
+  // The file name of crawl frame `crawl_frame` when the last is `last_frame`.
+  static std::string FileName(std::uint64_t crawl_frame, std::uint64_t last_frame);
+
+ private:
+  std::filesystem::path folder_;
+  std::uint64_t last_frame_;
+  FramePngEncoder encoder_;
+  bool made_folder_ = false;
+  bool finished_ = false;
+  std::vector<std::filesystem::path> written_;
+};
+
+// A single still of one crawl frame.
+class PngStillWriter final : public FrameConsumer {
+ public:
+  PngStillWriter(const std::string& path, std::uint64_t crawl_frame, ScaleSpec spec)
+      : file_(path), crawl_frame_(crawl_frame), encoder_(spec) {}
+
+  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+           const platform::Palette& palette) override;
+  void Finish() override;
+
+ private:
+  OutputFile file_;
+  std::uint64_t crawl_frame_;
+  FramePngEncoder encoder_;
+  bool written_ = false;
+};
+
+}  // namespace adcrawl::capture

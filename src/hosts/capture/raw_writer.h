@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hosts/capture/frame_consumer.h"
+#include "hosts/capture/output_file.h"
+
+namespace adcrawl::capture {
+
+inline constexpr std::size_t kRgbFrameBytes = platform::kVisibleBytes * 3;
+
+// The frames back to back, each its platform::kVisibleBytes palette indices.
+class RawWriter final : public FrameConsumer {
+ public:
+  explicit RawWriter(const std::string& path) : file_(path) {}
+  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+           const platform::Palette& palette) override;
+  void Finish() override { file_.Commit(); }
+
+ private:
+  OutputFile file_;
+};
+
+// The frames back to back as 24-bit RGB, kRgbFrameBytes each, for video encoders.
+class RgbWriter final : public FrameConsumer {
+ public:
+  explicit RgbWriter(const std::string& path) : file_(path), rgb_(kRgbFrameBytes) {}
+  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+           const platform::Palette& palette) override;
+  void Finish() override { file_.Commit(); }
+
+ private:
+  OutputFile file_;
+  std::vector<std::uint8_t> rgb_;
+};
+
+}  // namespace adcrawl::capture
