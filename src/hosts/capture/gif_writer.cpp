@@ -122,11 +122,12 @@ void GifWriter::WriteImage(const Rectangle& area, std::uint16_t delay) {
   const bool transparent = started_ && unused != changed_to.end();
   const auto clear_index = static_cast<std::uint8_t>(unused - changed_to.begin());
   area_pixels_.clear();
+  area_unchanged_.clear();
   for (int y = area.top; y < area.top + area.height; ++y) {
     for (int x = area.left; x < area.left + area.width; ++x) {
       const std::size_t at = static_cast<std::size_t>(y) * width + x;
-      area_pixels_.push_back(transparent && current_[at] == previous_[at] ? clear_index
-                                                                          : current_[at]);
+      area_pixels_.push_back(current_[at]);
+      area_unchanged_.push_back(transparent && current_[at] == previous_[at]);
     }
   }
   bytes_.insert(bytes_.end(), {kExtension, kGraphicControl, 4});
@@ -139,7 +140,8 @@ void GifWriter::WriteImage(const Rectangle& area, std::uint16_t delay) {
   PutWord(bytes_, area.width);
   PutWord(bytes_, area.height);
   bytes_.push_back(0);  // no local table, not interlaced
-  lzw_.Encode(area_pixels_.data(), area_pixels_.size(), bytes_);
+  lzw_.Encode(area_pixels_.data(), area_unchanged_.data(), clear_index, area_pixels_.size(),
+              bytes_);
 }
 
 }  // namespace adcrawl::capture

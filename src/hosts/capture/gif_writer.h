@@ -45,6 +45,7 @@ class GifWriter final : public FrameConsumer {
   std::vector<std::uint8_t> current_;
   std::vector<std::uint8_t> previous_;
   std::vector<std::uint8_t> area_pixels_;
+  std::vector<std::uint8_t> area_unchanged_;  // 1 where the pixel may be left transparent
   std::vector<std::uint8_t> bytes_;
 };
 

@@ -9,17 +9,20 @@ constexpr std::uint32_t kEndCode = kClearCode + 1;
 constexpr std::uint32_t kFirstFreeCode = kEndCode + 1;
 // Decoders hold at most 4096 codes; the table starts over before the last.
 constexpr std::uint32_t kLastCode = 4095;
-constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 constexpr std::uint8_t kMaxBlockBytes = 255;
-
-std::uint32_t Slot(std::uint32_t key, int slots) {
-  return (key * 2654435761U) >> 19 & static_cast<std::uint32_t>(slots - 1);
-}
+// Caps the branching search, so no table can cost more than this per string.
+constexpr int kSearchBudget = 64;
 
 }  // namespace
 
-void LzwEncoder::Encode(const std::uint8_t* indices, std::size_t count,
-                        std::vector<std::uint8_t>& out) {
+LzwEncoder::LzwEncoder() : children_((kLastCode + 1) << 8, 0) {}
+
+void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
+                        std::uint8_t wildcard, std::size_t count, std::vector<std::uint8_t>& out) {
+  indices_ = indices;
+  free_ = free;
+  wildcard_ = wildcard;
+  count_ = count;
   out_ = &out;
   out.push_back(kMinimumCodeSize);
   block_[0] = 0;
@@ -27,41 +30,83 @@ void LzwEncoder::Encode(const std::uint8_t* indices, std::size_t count,
   bit_count_ = 0;
   ClearTable();
   Output(kClearCode);
-  std::uint32_t current = indices[0];
-  for (std::size_t n = 1; n < count; ++n) {
-    const std::uint32_t key = current << 8 | indices[n];
-    std::uint32_t slot = Slot(key, kHashSlots);
-    while (table_[slot] != kEmpty && table_[slot] >> 12 != key) {
-      slot = (slot + 1) & (kHashSlots - 1);
+  std::uint32_t root = Symbol(0);
+  std::size_t start = 0;
+  for (;;) {
+    const Match match = LongestMatch(root, start + 1);
+    Output(match.code);
+    if (match.end == count) {
+      break;
     }
-    if (table_[slot] != kEmpty) {
-      current = table_[slot] & 0xFFF;
-      continue;
-    }
-    Output(current);
-    current = indices[n];
+    // The decoder learns this string plus the first symbol of the next one.
+    root = Symbol(match.end);
+    start = match.end;
     if (next_code_ >= kLastCode) {
       Output(kClearCode);
       ClearTable();
-    } else {
-      table_[slot] = key << 12 | next_code_++;
+      continue;
     }
+    std::uint16_t& child = Child(match.code, root);
+    if (child == 0) {
+      child = static_cast<std::uint16_t>(next_code_);
+      learnt_.push_back(match.code << 8 | root);
+    }
+    ++next_code_;
   }
-  Output(current);
   Output(kEndCode);
   FlushBits();
   FlushBlock();
   out.push_back(0);
 }
 
+std::uint32_t LzwEncoder::Symbol(std::size_t at) const {
+  return free_ != nullptr && free_[at] != 0 ? wildcard_ : indices_[at];
+}
+
+// Follows the table as far as the pixels allow; a free pixel can go on either
+// way, and both are tried, depth first.
+LzwEncoder::Match LzwEncoder::LongestMatch(std::uint32_t code, std::size_t at) {
+  Match best{code, at};
+  pending_.clear();
+  pending_.push_back(best);
+  for (int tried = 0; !pending_.empty() && tried < kSearchBudget; ++tried) {
+    Match node = pending_.back();
+    pending_.pop_back();
+    for (;;) {
+      if (node.end > best.end) {
+        best = node;
+      }
+      if (node.end == count_) {
+        break;
+      }
+      const std::uint32_t index = indices_[node.end];
+      const std::uint32_t symbol = Symbol(node.end);
+      const std::uint16_t by_index = Child(node.code, index);
+      const std::uint16_t by_symbol = symbol == index ? 0 : Child(node.code, symbol);
+      if (by_index != 0 && by_symbol != 0) {
+        pending_.push_back({by_index, node.end + 1});
+      }
+      const std::uint16_t next = by_symbol != 0 ? by_symbol : by_index;
+      if (next == 0) {
+        break;
+      }
+      node = {next, node.end + 1};
+    }
+  }
+  return best;
+}
+
 void LzwEncoder::ClearTable() {
-  table_.fill(kEmpty);
+  for (const std::uint32_t key : learnt_) {
+    children_[key] = 0;
+  }
+  learnt_.clear();
   next_code_ = kFirstFreeCode;
   code_bits_ = kMinimumCodeSize + 1;
   code_limit_ = 1U << code_bits_;
 }
 
-// Widens the codes as soon as the next free code no longer fits, the moment a
+// Widens the codes once the next free code no longer fits, the moment a
 // decoder widens them too.
 void LzwEncoder::Output(std::uint32_t code) {
   bit_buffer_ |= static_cast<std::uint64_t>(code) << bit_count_;

@@ -9,20 +9,40 @@ namespace adcrawl::capture {
 
 // GIF's variable-length LZW for 8-bit indices: the minimum code size byte,
 // the codes in sub-blocks of up to 255 bytes, and the block terminator.
+//
+// A pixel marked in `free` may come out as its index or as `wildcard` (a GIF's
+// transparent index over an unchanged pixel shows the same); the encoder picks
+// whichever gives the longer string.
 class LzwEncoder {
  public:
-  void Encode(const std::uint8_t* indices, std::size_t count, std::vector<std::uint8_t>& out);
+  LzwEncoder();
+
+  void Encode(const std::uint8_t* indices, std::size_t count, std::vector<std::uint8_t>& out) {
+    Encode(indices, nullptr, 0, count, out);
+  }
+  void Encode(const std::uint8_t* indices, const std::uint8_t* free, std::uint8_t wildcard,
+              std::size_t count, std::vector<std::uint8_t>& out);
 
  private:
-  static constexpr int kHashSlots = 8192;
+  struct Match {
+    std::uint32_t code;
+    std::size_t end;  // the position after the string
+  };
 
+  std::uint32_t Symbol(std::size_t at) const;
+  Match LongestMatch(std::uint32_t code, std::size_t at);
+  std::uint16_t& Child(std::uint32_t code, std::uint32_t symbol) {
+    return children_[code << 8 | symbol];
+  }
   void ClearTable();
   void Output(std::uint32_t code);
   void FlushBits();
   void FlushBlock();
 
-  // Each slot holds prefix << 20 | suffix << 12 | code, or kEmpty.
-  std::array<std::uint32_t, kHashSlots> table_{};
+  // The code of each string plus one symbol, 0 where the table has none; the
+  // entries set are listed so that clearing costs what was learnt.
+  std::vector<std::uint16_t> children_;
+  std::vector<std::uint32_t> learnt_;
   std::uint32_t next_code_ = 0;
   int code_bits_ = 0;
   std::uint32_t code_limit_ = 0;
@@ -30,6 +50,11 @@ class LzwEncoder {
   int bit_count_ = 0;
   std::array<std::uint8_t, 256> block_{};  // length, then up to 255 bytes
   std::vector<std::uint8_t>* out_ = nullptr;
+  const std::uint8_t* indices_ = nullptr;
+  const std::uint8_t* free_ = nullptr;
+  std::uint32_t wildcard_ = 0;
+  std::size_t count_ = 0;
+  std::vector<Match> pending_;
 };
 
 }  // namespace adcrawl::capture
