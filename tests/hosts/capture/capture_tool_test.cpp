@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "hosts/capture/colour_levels.h"
+#include "hosts/capture/gif_timing.h"
+#include "hosts/capture/image_scaling.h"
+#include "image_decoders.h"
+#include "support/test_pc.h"
+#include "tool_runner.h"
+
+namespace adcrawl::capture {
+namespace {
+
+using testing::Bytes;
+using testing::ReadFile;
+using testing::RunTool;
+using testing::ScratchFolder;
+using testing::ToolRun;
+
+constexpr std::size_t kFrameBytes = platform::kVisibleBytes;
+
+// What the screen shows in frames 0..778, the first cycle, run in this process.
+struct Shown {
+  std::vector<Bytes> frames;
+  platform::Palette palette{};
+};
+
+const Shown& FirstCycle() {
+  static const Shown shown = [] {
+    Shown result;
+    adcrawl::testing::TestPc machine;
+    machine.RunFrames(778, [&](std::uint64_t, const std::uint8_t* screen) {
+      result.frames.emplace_back(screen, screen + kFrameBytes);
+      result.palette = machine.pc.vga().palette();
+    });
+    return result;
+  }();
+  return shown;
+}
+
+std::vector<Bytes> SplitFrames(const Bytes& raw) {
+  EXPECT_EQ(raw.size() % kFrameBytes, 0U);
+  std::vector<Bytes> frames;
+  for (std::size_t at = 0; at + kFrameBytes <= raw.size(); at += kFrameBytes) {
+    frames.emplace_back(raw.begin() + at, raw.begin() + at + kFrameBytes);
+  }
+  return frames;
+}
+
+// A run that went well: the status, and nothing on stdout or stderr.
+void ExpectQuietSuccess(const ToolRun& run) {
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+}
+
+std::vector<Bytes> RawFrames(const std::vector<std::string>& arguments) {
+  const ScratchFolder folder;
+  std::vector<std::string> with_raw = arguments;
+  with_raw.insert(with_raw.end(), {"--raw", folder.Path("frames.raw")});
+  ExpectQuietSuccess(RunTool(with_raw));
+  return SplitFrames(ReadFile(folder.Path("frames.raw")));
+}
+
+TEST(CaptureToolTest, HelpAndVersion) {
+  const ToolRun help = RunTool({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: adcrawl-capture", 0), 0U);
+  EXPECT_EQ(help.err, "");
+  const ToolRun version = RunTool({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "adcrawl-capture " ADCRAWL_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(CaptureToolTest, RawFramesAreWhatTheScreenShowed) {
+  const std::vector<Bytes> frames = RawFrames({"--frames", "3"});
+  ASSERT_EQ(frames.size(), 3U);
+  for (std::size_t n = 0; n < frames.size(); ++n) {
+    EXPECT_EQ(frames[n], FirstCycle().frames[n]) << n;
+  }
+}
+
+TEST(CaptureToolTest, DefaultIsOneCycleOf780Frames) {
+  const ScratchFolder folder;
+  ExpectQuietSuccess(RunTool({"--raw", folder.Path("cycle.raw")}));
+  EXPECT_EQ(ReadFile(folder.Path("cycle.raw")).size(), 780 * kFrameBytes);
+}
+
+TEST(CaptureToolTest, CycleBoundaries) {
+  const std::vector<Bytes> around_restart = RawFrames({"--skip", "777", "--frames", "3"});
+  ASSERT_EQ(around_restart.size(), 3U);
+  EXPECT_EQ(around_restart[0], FirstCycle().frames[777]);
+  EXPECT_EQ(around_restart[1], FirstCycle().frames[778]) << "778 is the last of the first cycle";
+  EXPECT_NE(around_restart[1], FirstCycle().frames[0]);
+  EXPECT_EQ(around_restart[2], FirstCycle().frames[0]) << "779, the first after the restart";
+  const std::vector<Bytes> second_restart = RawFrames({"--skip", "1559", "--frames", "1"});
+  ASSERT_EQ(second_restart.size(), 1U);
+  EXPECT_EQ(second_restart[0], around_restart[2]) << "1559 equals 779";
+}
+
+struct KeyCase {
+  std::vector<std::string> arguments;
+  std::uint64_t first;
+  std::uint64_t frames;
+};
+
+TEST(CaptureToolTest, KeyEndsTheProgramAfterItsFrame) {
+  const KeyCase kCases[] = {
+      {{"--key-at", "5"}, 0, 6},
+      {{"--key-at", "0"}, 0, 1},
+      {{"--key-at", "5", "--frames", "3"}, 0, 3},
+      {{"--key-at", "5", "--frames", "6"}, 0, 6},
+      {{"--key-at", "5", "--skip", "3"}, 3, 3},
+  };
+  for (const KeyCase& c : kCases) {
+    const std::vector<Bytes> frames = RawFrames(c.arguments);
+    ASSERT_EQ(frames.size(), c.frames) << c.arguments[1];
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+      EXPECT_EQ(frames[n], FirstCycle().frames[c.first + n]) << c.arguments[1] << " frame " << n;
+    }
+  }
+}
+
+// "Runtime error 203 at SSSS:OOOO." and CR LF, with uppercase hexadecimal digits.
+bool IsFailureLine(const std::string& line) {
+  const std::string kPattern = "Runtime error 203 at HHHH:HHHH.\r\n";
+  if (line.size() != kPattern.size()) {
+    return false;
+  }
+  for (std::size_t n = 0; n < line.size(); ++n) {
+    const bool hex = (line[n] >= '0' && line[n] <= '9') || (line[n] >= 'A' && line[n] <= 'F');
+    if (kPattern[n] == 'H' ? !hex : line[n] != kPattern[n]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(CaptureToolTest, FreeStoreFailurePassesTheLineAndStatusThrough) {
+  // Bytes granted, and which allocation fails: text canvas, glyph strip, pristine canvas.
+  const std::map<std::size_t, int> kCases = {{0, 0},     {63999, 0}, {64000, 1},
+                                             {67839, 1}, {67840, 2}, {131839, 2}};
+  std::map<int, std::set<std::string>> lines;
+  for (const auto& [bytes, point] : kCases) {
+    const ScratchFolder folder;
+    const ToolRun run = RunTool({"--free-store", std::to_string(bytes), "--raw",
+                                 folder.Path("f.raw"), "--rgb", folder.Path("f.rgb"), "--palette",
+                                 folder.Path("f.pal"), "--gif", folder.Path("f.gif"), "--png",
+                                 folder.Path("png"), "--png-frame", "0", folder.Path("f.png")});
+    EXPECT_EQ(run.status, 203) << bytes;
+    EXPECT_TRUE(IsFailureLine(run.out)) << bytes << ": " << run.out;
+    EXPECT_EQ(run.err, "");
+    // The frames up to the failure, none, and nothing else: no palette, no GIF, no still.
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"f.raw", "f.rgb", "png"})) << bytes;
+    EXPECT_TRUE(ReadFile(folder.Path("f.raw")).empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("png")));
+    lines[point].insert(run.out);
+  }
+  ASSERT_EQ(lines.size(), 3U);
+  std::set<std::string> all;
+  for (const auto& [point, texts] : lines) {
+    EXPECT_EQ(texts.size(), 1U) << "one location per allocation point " << point;
+    all.insert(texts.begin(), texts.end());
+  }
+  EXPECT_EQ(all.size(), 3U) << "three different locations";
+  ExpectQuietSuccess(RunTool({"--free-store", "131840", "--frames", "1"}));
+}
+
+TEST(CaptureToolTest, PaletteAndRgbFrames) {
+  const ScratchFolder folder;
+  ExpectQuietSuccess(RunTool({"--frames", "2", "--skip", "300", "--palette", folder.Path("p"),
+                              "--raw", folder.Path("r"), "--rgb", folder.Path("c")}));
+  const Bytes palette = ReadFile(folder.Path("p"));
+  ASSERT_EQ(palette.size(), 768U);
+  EXPECT_TRUE(std::equal(palette.begin(), palette.end(), FirstCycle().palette.begin()));
+  const std::map<int, int> kGreys = {{0, 0}, {2, 1}, {32, 16}, {81, 40}, {128, 63}, {253, 0}};
+  for (const auto& [entry, level] : kGreys) {
+    for (int component = 0; component < 3; ++component) {
+      EXPECT_EQ(palette[entry * 3 + component], level) << entry;
+    }
+  }
+  const Bytes raw = ReadFile(folder.Path("r"));
+  const Bytes rgb = ReadFile(folder.Path("c"));
+  ASSERT_EQ(rgb.size(), 2 * 192000U);
+  ASSERT_EQ(raw.size(), 2 * kFrameBytes);
+  for (std::size_t n = 0; n < raw.size(); ++n) {
+    for (int component = 0; component < 3; ++component) {
+      ASSERT_EQ(rgb[n * 3 + component], EightBitLevel(palette[raw[n] * 3 + component])) << n;
+    }
+  }
+}
+
+TEST(CaptureToolTest, PngFramesReadBackToTheSameIndices) {
+  const ScratchFolder folder;
+  ExpectQuietSuccess(RunTool({"--skip", "8", "--frames", "3", "--png", folder.Path("png"),
+                              "--png-frame", "9", folder.Path("still.png")}));
+  const std::vector<std::string> kNames = {"frame_000008.png", "frame_000009.png",
+                                           "frame_000010.png"};
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("png"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names, kNames);
+  for (std::size_t n = 0; n < kNames.size(); ++n) {
+    const testing::DecodedPng png = testing::DecodePng(folder.Path("png/" + kNames[n]));
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_EQ(png.indices, FirstCycle().frames[8 + n]) << kNames[n];
+    EXPECT_EQ(png.pixels_per_unit_x, 6U) << "pixels 5 wide, 6 tall";
+    EXPECT_EQ(png.pixels_per_unit_y, 5U);
+    for (std::size_t c = 0; c < png.colours.size(); ++c) {
+      ASSERT_EQ(png.colours[c], EightBitLevel(FirstCycle().palette[c]));
+    }
+  }
+  EXPECT_EQ(testing::DecodePng(folder.Path("still.png")).indices, FirstCycle().frames[9]);
+}
+
+TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
+  const ScratchFolder folder;
+  ExpectQuietSuccess(RunTool(
+      {"--frames", "1", "--png-frame", "0", folder.Path("big.png"), "--scale", "2", "--aspect"}));
+  const testing::DecodedPng png = testing::DecodePng(folder.Path("big.png"));
+  const FrameScaler scaler({2, true});
+  Bytes expected;
+  scaler.Scale(FirstCycle().frames[0].data(), expected);
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 480);
+  EXPECT_EQ(png.indices, expected);
+  EXPECT_EQ(png.pixels_per_unit_x, png.pixels_per_unit_y) << "square pixels now";
+}
+
+TEST(CaptureToolTest, GifReadsBackToTheFramesAtRealSpeed) {
+  for (const std::uint64_t count : {41, 60}) {
+    const ScratchFolder folder;
+    ExpectQuietSuccess(RunTool(
+        {"--frames", std::to_string(count), "--skip", "150", "--gif", folder.Path("crawl.gif")}));
+    const testing::DecodedGif gif = testing::DecodeGif(folder.Path("crawl.gif"));
+    EXPECT_EQ(gif.width, 320);
+    EXPECT_EQ(gif.height, 200);
+    EXPECT_TRUE(gif.loops);
+    const GifTiming timing(count, 2);
+    std::size_t image = 0;
+    int summed = 0;
+    for (std::uint64_t n = 0; n < count; ++n) {
+      if (!timing.Shows(n)) {
+        continue;
+      }
+      ASSERT_LT(image, gif.frames.size());
+      EXPECT_NEAR(summed, n * 100.0 / 70, 1.0) << "at frame " << n;
+      EXPECT_EQ(gif.frames[image], FirstCycle().frames[150 + n]) << n;
+      EXPECT_GE(gif.delays[image], 2);
+      summed += gif.delays[image];
+      ++image;
+    }
+    EXPECT_EQ(image, gif.frames.size());
+    EXPECT_NEAR(summed, count * 100.0 / 70, 1.0);
+  }
+}
+
+TEST(CaptureToolTest, SameCommandSameBytes) {
+  const ScratchFolder first;
+  const ScratchFolder second;
+  for (const ScratchFolder* folder : {&first, &second}) {
+    ExpectQuietSuccess(RunTool({"--frames", "30", "--gif", folder->Path("g"), "--raw",
+                                folder->Path("r"), "--png-frame", "7", folder->Path("s"),
+                                "--palette", folder->Path("p"), "--scale", "2"}));
+  }
+  for (const std::string name : {"g", "r", "s", "p"}) {
+    EXPECT_EQ(ReadFile(first.Path(name)), ReadFile(second.Path(name))) << name;
+  }
+}
+
+TEST(CaptureToolTest, StandardOutputCarriesTheFrames) {
+  const ScratchFolder folder;
+  const ToolRun run = RunTool({"--frames", "2", "--raw", "-", "--rgb", folder.Path("c")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::vector<Bytes> frames = SplitFrames(Bytes(run.out.begin(), run.out.end()));
+  ASSERT_EQ(frames.size(), 2U);
+  EXPECT_EQ(frames[1], FirstCycle().frames[1]);
+}
+
+struct FailureCase {
+  std::vector<std::string> arguments;  // "@" stands for the scratch folder
+  int status;
+};
+
+void ExpectOneLineFailure(const ToolRun& run, int status, const std::string& what) {
+  EXPECT_EQ(run.status, status) << what;
+  EXPECT_EQ(run.out, "") << what;
+  EXPECT_EQ(run.err.rfind("adcrawl-capture: ", 0), 0U) << what << ": " << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
+  EXPECT_EQ(run.err.back(), '\n');
+}
+
+TEST(CaptureToolTest, FailuresLeaveNoFilesBehind) {
+  const FailureCase kCases[] = {
+      {{"--frames", "x", "--raw", "@/r"}, 2},
+      {{"--nope", "--raw", "@/r"}, 2},
+      {{"--raw", "@/r", "--frames"}, 2},
+      {{"--raw", "@/r", "--png-frame", "5", "@/s", "--frames", "5"}, 2},
+      {{"--raw", "@/r", "--gif", "@/missing/g.gif", "--frames", "2"}, 1},
+      {{"--raw", "@/r", "--png", "/proc/adcrawl-capture-test", "--frames", "2"}, 1},
+      // Only at the end does the name turn out to be taken by a folder.
+      {{"--gif", "@", "--frames", "4"}, 1},
+  };
+  for (const FailureCase& c : kCases) {
+    const ScratchFolder folder;
+    std::vector<std::string> arguments;
+    std::string shown;
+    for (std::string argument : c.arguments) {
+      if (argument[0] == '@') {
+        argument = folder.Path("") + argument.substr(1);
+      }
+      shown += argument + " ";
+      arguments.push_back(argument);
+    }
+    ExpectOneLineFailure(RunTool(arguments), c.status, shown);
+    EXPECT_TRUE(folder.Names().empty()) << shown;
+  }
+}
+
+TEST(CaptureToolTest, FailedWritesLeaveNoFilesBehind) {
+  const ScratchFolder folder;
+  testing::ToolLimits small_files;
+  small_files.file_size_bytes = 100000;
+  ExpectOneLineFailure(
+      RunTool({"--frames", "3", "--raw", folder.Path("r"), "--png", folder.Path("png")},
+              small_files),
+      1, "file size limit");
+  EXPECT_TRUE(folder.Names().empty());
+
+  testing::ToolLimits full_disk;
+  full_disk.stdout_path = "/dev/full";
+  const ToolRun run = RunTool({"--frames", "3", "--raw", "-"}, full_disk);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("No space left"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace adcrawl::capture

@@ -1,0 +1,61 @@
+#include "hosts/capture/png_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include "hosts/capture/colour_levels.h"
+#include "hosts/capture/output_file.h"
+#include "image_decoders.h"
+#include "tool_runner.h"
+
+namespace adcrawl::capture {
+namespace {
+
+TEST(ColourLevelsTest, SpreadsSixBitsOverTheFullRange) {
+  EXPECT_EQ(EightBitLevel(0), 0);
+  EXPECT_EQ(EightBitLevel(1), 4);
+  EXPECT_EQ(EightBitLevel(32), 130);
+  EXPECT_EQ(EightBitLevel(63), 255);
+  for (int level = 1; level < 64; ++level) {
+    EXPECT_GT(EightBitLevel(static_cast<std::uint8_t>(level)),
+              EightBitLevel(static_cast<std::uint8_t>(level - 1)));
+  }
+}
+
+struct ShapeCase {
+  std::uint32_t across;
+  std::uint32_t down;
+};
+
+TEST(PngEncoderTest, LibpngReadsBackIndicesPaletteAndPixelShape) {
+  const int kWidth = 37;
+  const int kHeight = 11;
+  std::vector<std::uint8_t> pixels(kWidth * kHeight);
+  for (std::size_t n = 0; n < pixels.size(); ++n) {
+    pixels[n] = static_cast<std::uint8_t>(n * 7 + n / 5);
+  }
+  platform::Palette palette{};
+  for (std::size_t n = 0; n < palette.size(); ++n) {
+    palette[n] = static_cast<std::uint8_t>((n * 5) % 64);
+  }
+  for (const ShapeCase shape : {ShapeCase{6, 5}, ShapeCase{1, 1}}) {
+    const testing::ScratchFolder folder;
+    const std::string path = folder.Path("image.png");
+    const std::vector<std::uint8_t> png =
+        EncodePng({kWidth, kHeight, pixels.data(), &palette, shape.across, shape.down});
+    OutputFile file(path);
+    file.Write(png.data(), png.size());
+    file.Commit();
+    const testing::DecodedPng decoded = testing::DecodePng(path);
+    EXPECT_EQ(decoded.width, kWidth);
+    EXPECT_EQ(decoded.height, kHeight);
+    EXPECT_EQ(decoded.indices, pixels);
+    for (std::size_t n = 0; n < palette.size(); ++n) {
+      ASSERT_EQ(decoded.colours[n], EightBitLevel(palette[n])) << n;
+    }
+    EXPECT_EQ(decoded.pixels_per_unit_x, shape.across);
+    EXPECT_EQ(decoded.pixels_per_unit_y, shape.down);
+  }
+}
+
+}  // namespace
+}  // namespace adcrawl::capture
