@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Speed of adcrawl-capture, measured in one run and printed as ratios:
+#   - the headless program without output, in frames per second, against 20,000;
+#   - a full 780-frame cycle to GIF against ffmpeg's GIF encoder on the same raw
+#     frames, in time and in file size (below 1 means adcrawl-capture wins).
+# Builds its own optimised binary; installs Debian's ffmpeg when missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/capture-bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DADCRAWL_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j 8 --target adcrawl-capture >/dev/null
+tool="$build/src/hosts/capture/adcrawl-capture"
+
+if ! command -v ffmpeg >/dev/null; then
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "installing ffmpeg" >&2
+  { "${sudo[@]}" apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends ffmpeg; } >&2 ||
+    echo "ffmpeg cannot be installed; the GIF comparison is skipped" >&2
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# Best of five wall-clock runs of a command, in seconds.
+best_time() {
+  local best="" start end elapsed
+  for _ in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    elapsed=$((end - start))
+    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+frames=200000
+run_time=$(best_time "$tool" --frames "$frames")
+fps=$(awk -v n="$frames" -v t="$run_time" 'BEGIN { printf "%.0f", n / t }')
+echo "headless frames per second: $fps; ratio to the 20,000 floor: $(ratio "$fps" 20000)"
+
+command -v ffmpeg >/dev/null || exit 0
+
+"$tool" --raw "$scratch/cycle.raw" --rgb "$scratch/cycle.rgb"
+ours_time=$(best_time "$tool" --gif "$scratch/ours.gif")
+# The same indices as 8-bit samples, every second frame, as adcrawl-capture shows them.
+ffmpeg_gif() {
+  ffmpeg -v error -y -f rawvideo -pixel_format gray -video_size 320x200 -framerate 70 \
+    -i "$scratch/cycle.raw" -vf 'select=not(mod(n\,2))' -fps_mode passthrough "$1"
+}
+ffmpeg_time=$(best_time ffmpeg_gif "$scratch/ffmpeg.gif")
+ours_size=$(stat -c %s "$scratch/ours.gif")
+ffmpeg_size=$(stat -c %s "$scratch/ffmpeg.gif")
+echo "780-frame GIF: adcrawl-capture ${ours_time} s, ${ours_size} bytes;" \
+  "ffmpeg on the raw frames ${ffmpeg_time} s, ${ffmpeg_size} bytes"
+echo "GIF time ratio (adcrawl-capture / ffmpeg): $(ratio "$ours_time" "$ffmpeg_time")"
+echo "GIF size ratio (adcrawl-capture / ffmpeg): $(ratio "$ours_size" "$ffmpeg_size")"
