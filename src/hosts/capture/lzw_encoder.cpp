@@ -60,7 +60,7 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
 }
 
 std::uint32_t LzwEncoder::Symbol(std::size_t at) const {
-  return free_ != nullptr && free_[at] != 0 ? wildcard_ : indices_[at];
+  return free_[at] != 0 ? wildcard_ : indices_[at];
 }
 
 // Follows the table as far as the pixels allow; a free pixel can go on either

@@ -10,16 +10,13 @@ namespace adcrawl::capture {
 // GIF's variable-length LZW for 8-bit indices: the minimum code size byte,
 // the codes in sub-blocks of up to 255 bytes, and the block terminator.
 //
-// A pixel marked in `free` may come out as its index or as `wildcard` (a GIF's
+// A pixel marked non-zero in `free` may come out as its index or as `wildcard` (a GIF's
 // transparent index over an unchanged pixel shows the same); the encoder picks
 // whichever gives the longer string.
 class LzwEncoder {
  public:
   LzwEncoder();
 
-  void Encode(const std::uint8_t* indices, std::size_t count, std::vector<std::uint8_t>& out) {
-    Encode(indices, nullptr, 0, count, out);
-  }
   void Encode(const std::uint8_t* indices, const std::uint8_t* free, std::uint8_t wildcard,
               std::size_t count, std::vector<std::uint8_t>& out);
 

@@ -19,8 +19,6 @@ class OutputFile {
   void Write(const void* data, std::size_t bytes);
   void Commit();
 
-  const std::string& path() const { return path_; }
-
  private:
   void Discard();
 
