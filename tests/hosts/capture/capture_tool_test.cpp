@@ -255,6 +255,11 @@ TEST(CaptureToolTest, GifReadsBackToTheFramesAtRealSpeed) {
       EXPECT_NEAR(summed, n * 100.0 / 70, 1.0) << "at frame " << n;
       EXPECT_EQ(gif.frames[image], FirstCycle().frames[150 + n]) << n;
       EXPECT_GE(gif.delays[image], 2);
+      if (image > 0) {
+        // Only the crawl's 80 rows change, so later images hold no more.
+        EXPECT_GE(gif.areas[image].top, 120) << n;
+        EXPECT_LE(gif.areas[image].top + gif.areas[image].height, 200) << n;
+      }
       summed += gif.delays[image];
       ++image;
     }

@@ -105,6 +105,7 @@ DecodedGif DecodeGif(const std::string& path) {
     }
     decoded.frames.push_back(canvas);
     decoded.delays.push_back(control.DelayTime);
+    decoded.areas.push_back({area.Left, area.Top, area.Width, area.Height});
   }
   DGifCloseFile(gif, &error);
   return decoded;

@@ -22,13 +22,21 @@ struct DecodedPng {
 // Reads an indexed PNG with libpng; fails the test on anything else.
 DecodedPng DecodePng(const std::string& path);
 
+struct GifArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct DecodedGif {
   int width = 0;
   int height = 0;
   Colours colours{};
   bool loops = false;
-  std::vector<Bytes> frames;  // the whole picture after each image, composited
-  std::vector<int> delays;    // centiseconds
+  std::vector<Bytes> frames;   // the whole picture after each image, composited
+  std::vector<int> delays;     // centiseconds
+  std::vector<GifArea> areas;  // the rectangle each image covers
 };
 
 // Reads a GIF with giflib and composites its images as a viewer would.
