@@ -121,13 +121,15 @@ void GifWriter::WriteImage(const Rectangle& area, std::uint16_t delay) {
   const auto unused = std::find(changed_to.begin(), changed_to.end(), false);
   const bool transparent = started_ && unused != changed_to.end();
   const auto clear_index = static_cast<std::uint8_t>(unused - changed_to.begin());
-  area_pixels_.clear();
-  area_unchanged_.clear();
+  area_pixels_.resize(static_cast<std::size_t>(area.width) * area.height);
+  area_unchanged_.resize(area_pixels_.size());
+  std::uint8_t* pixel = area_pixels_.data();
+  std::uint8_t* unchanged = area_unchanged_.data();
   for (int y = area.top; y < area.top + area.height; ++y) {
-    for (int x = area.left; x < area.left + area.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * width + x;
-      area_pixels_.push_back(current_[at]);
-      area_unchanged_.push_back(transparent && current_[at] == previous_[at]);
+    const std::size_t row = static_cast<std::size_t>(y) * width + area.left;
+    for (int x = 0; x < area.width; ++x) {
+      *pixel++ = current_[row + x];
+      *unchanged++ = transparent && current_[row + x] == previous_[row + x];
     }
   }
   bytes_.insert(bytes_.end(), {kExtension, kGraphicControl, 4});

@@ -36,6 +36,10 @@ void FrameScaler::Scale(const std::uint8_t* pixels, std::vector<std::uint8_t>& o
       continue;
     }
     const std::uint8_t* source = pixels + source_row_[y] * platform::kScreenWidth;
+    if (row_bytes == platform::kScreenWidth) {
+      std::copy_n(source, row_bytes, row);
+      continue;
+    }
     for (std::size_t x = 0; x < row_bytes; ++x) {
       row[x] = source[source_column_[x]];
     }
