@@ -34,7 +34,8 @@ std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& op
                                                   GifTiming(frames, options.gif_step),
                                                   options.scale));
   }
-  exports.push_back(std::make_unique<ProgressLine>(recording.first_frame, frames));
+  exports.push_back(
+      std::make_unique<ProgressLine>(recording.first_frame, frames, ProgressLine::StandardError()));
   return exports;
 }
 

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-
 namespace adcrawl::capture {
 namespace {
 
@@ -12,32 +10,36 @@ constexpr std::chrono::milliseconds kUpdateInterval{100};
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::uint64_t first_frame, std::uint64_t frame_count)
-    : first_frame_(first_frame),
-      frame_count_(frame_count),
-      on_terminal_(isatty(STDERR_FILENO) != 0),
-      start_(Clock::now()),
-      next_update_(start_ + kQuietTime) {}
+ProgressLine::ProgressLine(std::uint64_t first_frame, std::uint64_t frame_count, Terminal terminal)
+    : first_frame_(first_frame), frame_count_(frame_count), terminal_(std::move(terminal)) {
+  if (terminal_.out != nullptr) {
+    next_update_ = terminal_.now() + kQuietTime;
+  }
+}
+
+ProgressLine::Terminal ProgressLine::StandardError() {
+  return {isatty(STDERR_FILENO) != 0 ? stderr : nullptr};
+}
 
 void ProgressLine::Add(std::uint64_t crawl_frame, const std::uint8_t*, const platform::Palette&) {
-  if (!on_terminal_) {
+  if (terminal_.out == nullptr) {
     return;
   }
-  const Clock::time_point now = Clock::now();
+  const Clock::time_point now = terminal_.now();
   if (now < next_update_) {
     return;
   }
   next_update_ = now + kUpdateInterval;
-  std::fprintf(stderr, "\radcrawl-capture: frame %llu of %llu",
+  std::fprintf(terminal_.out, "\radcrawl-capture: frame %llu of %llu",
                static_cast<unsigned long long>(crawl_frame - first_frame_ + 1),
                static_cast<unsigned long long>(frame_count_));
-  std::fflush(stderr);
+  std::fflush(terminal_.out);
   shown_ = true;
 }
 
 void ProgressLine::Finish() {
   if (shown_) {
-    std::fputs("\n", stderr);
+    std::fputs("\n", terminal_.out);
   }
 }
 

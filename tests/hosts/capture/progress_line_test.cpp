@@ -1,0 +1,71 @@
+#include "hosts/capture/progress_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace adcrawl::capture {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A terminal kept in memory, on a clock the test moves by hand.
+class FakeTerminal {
+ public:
+  FakeTerminal() : out_(open_memstream(&text_, &size_)) {}
+  ~FakeTerminal() {
+    std::fclose(out_);
+    std::free(text_);
+  }
+
+  ProgressLine::Terminal terminal() {
+    return {out_, [this] { return ProgressLine::Clock::time_point(now_); }};
+  }
+  void Advance(milliseconds by) { now_ += by; }
+  std::string Text() {
+    std::fflush(out_);
+    return std::string(text_, size_);
+  }
+
+ private:
+  char* text_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* out_;
+  milliseconds now_{0};
+};
+
+TEST(ProgressLineTest, QuietForTheFirstSecondThenCountsFrames) {
+  FakeTerminal screen;
+  ProgressLine progress(10, 500, screen.terminal());
+  const platform::Palette palette{};
+  progress.Add(10, nullptr, palette);
+  screen.Advance(milliseconds(999));
+  progress.Add(11, nullptr, palette);
+  EXPECT_EQ(screen.Text(), "");
+  screen.Advance(milliseconds(1));
+  progress.Add(12, nullptr, palette);
+  EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500");
+  screen.Advance(milliseconds(50));
+  progress.Add(13, nullptr, palette);
+  EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500") << "at most ten updates a second";
+  screen.Advance(milliseconds(50));
+  progress.Add(14, nullptr, palette);
+  progress.Finish();
+  EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500\radcrawl-capture: frame 5 of 500\n");
+}
+
+TEST(ProgressLineTest, ShortExportsShowNothing) {
+  FakeTerminal screen;
+  ProgressLine progress(0, 3, screen.terminal());
+  const platform::Palette palette{};
+  for (std::uint64_t frame = 0; frame < 3; ++frame) {
+    progress.Add(frame, nullptr, palette);
+  }
+  progress.Finish();
+  EXPECT_EQ(screen.Text(), "");
+}
+
+}  // namespace
+}  // namespace adcrawl::capture
