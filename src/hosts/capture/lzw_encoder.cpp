@@ -30,26 +30,26 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
   bit_count_ = 0;
   ClearTable();
   Output(kClearCode);
-  std::uint32_t root = Symbol(0);
-  std::size_t start = 0;
+  Match match = LongestMatch(Symbol(0), 1);
   for (;;) {
-    const Match match = LongestMatch(root, start + 1);
     Output(match.code);
     if (match.end == count) {
       break;
     }
-    // The decoder learns this string plus the first symbol of the next one.
-    root = Symbol(match.end);
-    start = match.end;
+    const std::size_t start = match.end;
     if (next_code_ >= kLastCode) {
       Output(kClearCode);
       ClearTable();
+      match = LongestMatch(Symbol(start), start + 1);
       continue;
     }
-    std::uint16_t& child = Child(match.code, root);
+    const std::uint32_t learnt_from = match.code;
+    std::uint32_t root = 0;
+    match = NextMatch(learnt_from, start, root);
+    std::uint16_t& child = Child(learnt_from, root);
     if (child == 0) {
       child = static_cast<std::uint16_t>(next_code_);
-      learnt_.push_back(match.code << 8 | root);
+      learnt_.push_back(learnt_from << 8 | root);
     }
     ++next_code_;
   }
@@ -57,6 +57,30 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
   FlushBits();
   FlushBlock();
   out.push_back(0);
+}
+
+// The decoder learns the last string plus the first symbol of the next one, so
+// a free first pixel tries both symbols, each with the entry it would make.
+LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
+                                        std::uint32_t& root) {
+  const std::uint32_t roots[] = {Symbol(start), indices_[start]};
+  Match best{0, 0};
+  for (int n = 0; n < (roots[0] == roots[1] ? 1 : 2); ++n) {
+    std::uint16_t& child = Child(last, roots[n]);
+    const bool trial = child == 0;
+    if (trial) {
+      child = static_cast<std::uint16_t>(next_code_);
+    }
+    const Match candidate = LongestMatch(roots[n], start + 1);
+    if (trial) {
+      child = 0;
+    }
+    if (candidate.end > best.end) {
+      best = candidate;
+      root = roots[n];
+    }
+  }
+  return best;
 }
 
 std::uint32_t LzwEncoder::Symbol(std::size_t at) const {

@@ -27,6 +27,8 @@ class LzwEncoder {
   };
 
   std::uint32_t Symbol(std::size_t at) const;
+  // The longest string from `start` on, after string `last`; sets its first symbol.
+  Match NextMatch(std::uint32_t last, std::size_t start, std::uint32_t& root);
   Match LongestMatch(std::uint32_t code, std::size_t at);
   std::uint16_t& Child(std::uint32_t code, std::uint32_t symbol) {
     return children_[code << 8 | symbol];
