@@ -51,12 +51,22 @@ ours_time=$(best_time "$tool" --gif "$scratch/ours.gif")
 # The same indices as 8-bit samples, every second frame, as adcrawl-capture shows them.
 ffmpeg_gif() {
   ffmpeg -v error -y -f rawvideo -pixel_format gray -video_size 320x200 -framerate 70 \
-    -i "$scratch/cycle.raw" -vf 'select=not(mod(n\,2))' -fps_mode passthrough "$1"
+    -i "$1" -vf 'select=not(mod(n\,2))' -fps_mode passthrough "$2"
 }
-ffmpeg_time=$(best_time ffmpeg_gif "$scratch/ffmpeg.gif")
+ffmpeg_time=$(best_time ffmpeg_gif "$scratch/cycle.raw" "$scratch/ffmpeg.gif")
 ours_size=$(stat -c %s "$scratch/ours.gif")
 ffmpeg_size=$(stat -c %s "$scratch/ffmpeg.gif")
 echo "780-frame GIF: adcrawl-capture ${ours_time} s, ${ours_size} bytes;" \
   "ffmpeg on the raw frames ${ffmpeg_time} s, ${ffmpeg_size} bytes"
 echo "GIF time ratio (adcrawl-capture / ffmpeg): $(ratio "$ours_time" "$ffmpeg_time")"
 echo "GIF size ratio (adcrawl-capture / ffmpeg): $(ratio "$ours_size" "$ffmpeg_size")"
+
+# For comparison only: ffmpeg given the grey levels instead of the indices. The
+# picture is the same, but indices of equal colour (0 and 255 are both black)
+# merge, which an export that keeps the indices cannot do.
+ffmpeg -v error -f rawvideo -pixel_format rgb24 -video_size 320x200 -i "$scratch/cycle.rgb" \
+  -f rawvideo -pix_fmt gray "$scratch/cycle.grey"
+grey_time=$(best_time ffmpeg_gif "$scratch/cycle.grey" "$scratch/grey.gif")
+grey_size=$(stat -c %s "$scratch/grey.gif")
+echo "ffmpeg on grey levels: ${grey_time} s, ${grey_size} bytes; time ratio" \
+  "$(ratio "$ours_time" "$grey_time"), size ratio $(ratio "$ours_size" "$grey_size")"
