@@ -38,7 +38,7 @@ struct CaptureOptions {
   std::optional<StillRequest> png_still;
   std::string gif_path;
   std::uint64_t gif_step = kMinimumGifStep;
-  ScaleSpec scale;
+  Enlargement scale;
 };
 
 // The arguments after the program name. Throws UsageError.

@@ -17,8 +17,9 @@ namespace adcrawl::capture {
 // single frame there is no GIF to write.
 class GifWriter final : public FrameConsumer {
  public:
-  GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing, ScaleSpec spec)
-      : file_(path), first_frame_(first_frame), timing_(timing), scaler_(spec) {}
+  GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing,
+            Enlargement enlargement)
+      : file_(path), first_frame_(first_frame), timing_(timing), scaler_(enlargement) {}
 
   void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
            const platform::Palette& palette) override;

@@ -13,13 +13,13 @@ constexpr int kAspectDenominator = 5;
 
 }  // namespace
 
-FrameScaler::FrameScaler(ScaleSpec spec) {
-  const int width = platform::kScreenWidth * spec.scale;
-  const int height =
-      spec.aspect ? platform::kScreenHeight * spec.scale * kAspectNumerator / kAspectDenominator
-                  : platform::kScreenHeight * spec.scale;
+FrameScaler::FrameScaler(Enlargement enlargement) {
+  const int width = platform::kScreenWidth * enlargement.scale;
+  const int height = enlargement.aspect ? platform::kScreenHeight * enlargement.scale *
+                                              kAspectNumerator / kAspectDenominator
+                                        : platform::kScreenHeight * enlargement.scale;
   for (int x = 0; x < width; ++x) {
-    source_column_.push_back(x / spec.scale);
+    source_column_.push_back(x / enlargement.scale);
   }
   for (int y = 0; y < height; ++y) {
     source_row_.push_back(y * platform::kScreenHeight / height);

@@ -8,14 +8,14 @@ namespace adcrawl::capture {
 // Nearest-neighbour enlargement of the 320 x 200 picture: every pixel becomes
 // scale x scale, and with `aspect` the rows are stretched 6:5 more, so square
 // output pixels show the 4:3 picture of a VGA monitor.
-struct ScaleSpec {
+struct Enlargement {
   int scale = 1;
   bool aspect = false;
 };
 
 class FrameScaler {
  public:
-  explicit FrameScaler(ScaleSpec spec);
+  explicit FrameScaler(Enlargement enlargement);
 
   int width() const { return static_cast<int>(source_column_.size()); }
   int height() const { return static_cast<int>(source_row_.size()); }

@@ -20,7 +20,7 @@ void FramePngEncoder::Write(OutputFile& file, const std::uint8_t* pixels,
                             const platform::Palette& palette) {
   scaler_.Scale(pixels, scaled_);
   IndexedImage image{scaler_.width(), scaler_.height(), scaled_.data(), &palette};
-  if (!spec_.aspect) {
+  if (!enlargement_.aspect) {
     image.pixels_per_unit_x = kVgaPixelsAcross;
     image.pixels_per_unit_y = kVgaPixelsDown;
   }
@@ -29,8 +29,8 @@ void FramePngEncoder::Write(OutputFile& file, const std::uint8_t* pixels,
 }
 
 PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t last_frame,
-                                     ScaleSpec spec)
-    : folder_(folder), last_frame_(last_frame), encoder_(spec) {
+                                     Enlargement enlargement)
+    : folder_(folder), last_frame_(last_frame), encoder_(enlargement) {
   std::error_code error;
   made_folder_ = std::filesystem::create_directory(folder_, error);
   if (error) {

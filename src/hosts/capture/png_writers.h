@@ -13,11 +13,12 @@ namespace adcrawl::capture {
 // A frame as a PNG file: scaled, with a pHYs chunk for the shape of its pixels.
 class FramePngEncoder {
  public:
-  explicit FramePngEncoder(ScaleSpec spec) : spec_(spec), scaler_(spec) {}
+  explicit FramePngEncoder(Enlargement enlargement)
+      : enlargement_(enlargement), scaler_(enlargement) {}
   void Write(OutputFile& file, const std::uint8_t* pixels, const platform::Palette& palette);
 
  private:
-  ScaleSpec spec_;
+  Enlargement enlargement_;
   FrameScaler scaler_;
   std::vector<std::uint8_t> scaled_;
 };
@@ -27,7 +28,7 @@ class FramePngEncoder {
 // files away again, and the folder if it made it.
 class PngSequenceWriter final : public FrameConsumer {
  public:
-  PngSequenceWriter(const std::string& folder, std::uint64_t last_frame, ScaleSpec spec);
+  PngSequenceWriter(const std::string& folder, std::uint64_t last_frame, Enlargement enlargement);
   ~PngSequenceWriter() override;
   PngSequenceWriter(const PngSequenceWriter&) = delete;
   PngSequenceWriter& operator=(const PngSequenceWriter&) = delete;
@@ -51,8 +52,8 @@ class PngSequenceWriter final : public FrameConsumer {
 // A single still of one crawl frame.
 class PngStillWriter final : public FrameConsumer {
  public:
-  PngStillWriter(const std::string& path, std::uint64_t crawl_frame, ScaleSpec spec)
-      : file_(path), crawl_frame_(crawl_frame), encoder_(spec) {}
+  PngStillWriter(const std::string& path, std::uint64_t crawl_frame, Enlargement enlargement)
+      : file_(path), crawl_frame_(crawl_frame), encoder_(enlargement) {}
 
   void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
            const platform::Palette& palette) override;

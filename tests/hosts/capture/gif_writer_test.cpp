@@ -50,7 +50,7 @@ std::vector<Frame> Frames() {
 
 struct WriterCase {
   std::uint64_t step;
-  ScaleSpec spec;
+  Enlargement enlargement;
 };
 
 TEST(GifWriterTest, GiflibReadsBackEveryShownFrame) {
@@ -63,13 +63,13 @@ TEST(GifWriterTest, GiflibReadsBackEveryShownFrame) {
     const testing::ScratchFolder folder;
     const std::string path = folder.Path("out.gif");
     const GifTiming timing(frames.size(), c.step);
-    GifWriter writer(path, 100, timing, c.spec);
+    GifWriter writer(path, 100, timing, c.enlargement);
     for (std::size_t n = 0; n < frames.size(); ++n) {
       writer.Add(100 + n, frames[n].data(), palette);
     }
     writer.Finish();
     const testing::DecodedGif gif = testing::DecodeGif(path);
-    const FrameScaler scaler(c.spec);
+    const FrameScaler scaler(c.enlargement);
     EXPECT_EQ(gif.width, scaler.width());
     EXPECT_EQ(gif.height, scaler.height());
     EXPECT_TRUE(gif.loops);

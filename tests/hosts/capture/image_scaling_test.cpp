@@ -10,7 +10,7 @@ namespace adcrawl::capture {
 namespace {
 
 struct ScaleCase {
-  ScaleSpec spec;
+  Enlargement enlargement;
   int width;
   int height;
 };
@@ -27,7 +27,7 @@ TEST(FrameScalerTest, EnlargesByNearestNeighbour) {
     frame[n] = static_cast<std::uint8_t>(n % 320 + n / 320 * 7);
   }
   for (const ScaleCase& c : kCases) {
-    const FrameScaler scaler(c.spec);
+    const FrameScaler scaler(c.enlargement);
     ASSERT_EQ(scaler.width(), c.width);
     ASSERT_EQ(scaler.height(), c.height);
     std::vector<std::uint8_t> out;
@@ -38,15 +38,15 @@ TEST(FrameScalerTest, EnlargesByNearestNeighbour) {
       const int source_y = y * platform::kScreenHeight / c.height;
       ++rows_per_source[source_y];
       for (int x = 0; x < c.width; ++x) {
-        ASSERT_EQ(out[y * c.width + x], frame[source_y * 320 + x / c.spec.scale])
+        ASSERT_EQ(out[y * c.width + x], frame[source_y * 320 + x / c.enlargement.scale])
             << c.width << "x" << c.height << " at " << x << "," << y;
       }
     }
     const int least = *std::min_element(rows_per_source.begin(), rows_per_source.end());
     const int most = *std::max_element(rows_per_source.begin(), rows_per_source.end());
     EXPECT_LE(most - least, 1);
-    if (c.spec.aspect && c.spec.scale % 5 == 0) {
-      EXPECT_EQ(least, c.spec.scale * 6 / 5);
+    if (c.enlargement.aspect && c.enlargement.scale % 5 == 0) {
+      EXPECT_EQ(least, c.enlargement.scale * 6 / 5);
       EXPECT_EQ(most, least);
     }
   }
