@@ -3,6 +3,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "hosts/capture/output_file.h"
 
@@ -59,14 +60,18 @@ void CheckConsistency(const CaptureOptions& options) {
                      " is not among the frames recorded, " + std::to_string(recording.first_frame) +
                      " to " + std::to_string(recording.first_frame + frames - 1));
   }
-  int to_standard_output = 0;
+  std::set<std::string> named;
   for (const std::string* path :
        {&options.raw_path, &options.rgb_path, &options.palette_path, &options.gif_path,
-        options.png_still ? &options.png_still->path : nullptr}) {
-    to_standard_output += path != nullptr && *path == kStandardOutputName;
-  }
-  if (to_standard_output > 1) {
-    throw UsageError("only one output can go to standard output");
+        &options.png_folder, options.png_still ? &options.png_still->path : nullptr}) {
+    if (path == nullptr || path->empty()) {
+      continue;
+    }
+    if (!named.insert(*path).second) {
+      throw UsageError(*path == kStandardOutputName
+                           ? "only one output can go to standard output"
+                           : "two outputs cannot both be written to " + *path);
+    }
   }
   if (options.png_folder == kStandardOutputName) {
     throw UsageError("--png needs a folder, not standard output");

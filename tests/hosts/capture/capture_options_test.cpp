@@ -102,6 +102,8 @@ TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
       {{"--skip", "10", "--key-at", "9"}, "--key-at ends the program before --skip"},
       {{"--raw", "-", "--rgb", "-"}, "only one output can go to standard output"},
       {{"--png", "-"}, "--png needs a folder"},
+      {{"--raw", "x", "--gif", "x"}, "two outputs cannot both be written to x"},
+      {{"--png", "x", "--palette", "x"}, "two outputs cannot both be written to x"},
   };
   for (const BadArguments& c : kCases) {
     try {
