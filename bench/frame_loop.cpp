@@ -41,6 +41,8 @@ BENCHMARK(CrawlFrame);
 
 // The least any frame can cost: the scroll as one plain move, and the samples as
 // a bare gather through the same two tables, with no shading.
+// The benchmark library hands every benchmark a mutable state.
+// cppcheck-suppress constParameterCallback
 void FrameFloor(benchmark::State& bench) {
   PreparedCrawl crawl;
   const ProgramState& state = *crawl.machine.state;

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps
 cmake --preset release >/dev/null
-cmake --build --preset release -j "${ADCRAWL_JOBS:-6}" --target frame_loop >/dev/null
+cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target frame_loop >/dev/null
 binary=build/release/bench/frame_loop
 
 # The frame's only way out should be the scroll's move: no virtual call, no

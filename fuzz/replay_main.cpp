@@ -18,9 +18,8 @@ std::vector<std::filesystem::path> Inputs(int argc, char** argv) {
   for (int n = 1; n < argc; ++n) {
     const std::filesystem::path named(argv[n]);
     if (std::filesystem::is_directory(named)) {
-      for (const auto& entry : std::filesystem::directory_iterator(named)) {
-        inputs.push_back(entry.path());
-      }
+      inputs.insert(inputs.end(), std::filesystem::directory_iterator(named),
+                    std::filesystem::directory_iterator());
     } else {
       inputs.push_back(named);
     }
