@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -40,16 +41,17 @@ TEST(SoakTest, HundredThousandFramesRepeatByteForByteOnAFixedFreeStore) {
     if (earlier) {
       ++frames_compared;
       const std::uint8_t* then = ring.data() + *earlier % kCycle * platform::kVisibleBytes;
-      if (std::memcmp(screen, then, platform::kVisibleBytes) != 0 && mismatched_frames++ == 0) {
-        first_mismatch = n;
+      if (std::memcmp(screen, then, platform::kVisibleBytes) != 0) {
+        first_mismatch = mismatched_frames == 0 ? n : first_mismatch;
+        ++mismatched_frames;
       }
     }
     std::memcpy(ring.data() + n % kCycle * platform::kVisibleBytes, screen,
                 platform::kVisibleBytes);
   });
   EXPECT_EQ(frames_shown, kSoakFrames);
-  EXPECT_EQ(frames_compared, kSoakFrames - kFirstCycle - 1) << "all but the first cycle and the "
-                                                               "second cycle's last frame";
+  EXPECT_EQ(frames_compared, kSoakFrames - kFirstCycle - 1)
+      << "every frame but those of the first cycle and the second cycle's last";
   EXPECT_EQ(mismatched_frames, 0U) << "first at frame " << first_mismatch;
   EXPECT_EQ(frames_with_store_grown, 0U);
 }
