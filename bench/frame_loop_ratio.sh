@@ -16,8 +16,10 @@ objdump -d --no-show-raw-insn -C "$binary" |
   awk '/^[0-9a-f]+ </ { inside = /<adcrawl::DrawFrame\(/ }
        inside && (/call/ || /jmp.*@plt/) { sub(/^[^:]*:[ \t]*/, "  "); print }'
 
-"$binary" --benchmark_repetitions="${REPETITIONS:-9}" --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null |
+# Repetitions of the three run interleaved in random order, so a change in the
+# machine's load while they run falls on frame and floor alike.
+"$binary" --benchmark_repetitions="${REPETITIONS:-15}" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
   awk -F, '
     $1 == "\"CrawlFrame_median\"" { frame = $3 }
     $1 == "\"FrameFloor_median\"" { floor = $3 }
