@@ -8,8 +8,6 @@
 namespace adcrawl {
 namespace {
 
-constexpr int kScrollBytes = kCanvasBytes - kCanvasWidth;
-
 // The per-sample path reads plain pointers only. The shared counters are kept in
 // locals for the walk and stored back once it ends, since every video write
 // could otherwise alias them.
@@ -18,9 +16,11 @@ void DrawTrapezoid(ProgramState& state, std::uint8_t* video) {
   const std::uint16_t* target = state.TargetTable.data();
   const std::uint8_t* canvas = state.TextCanvas;
   std::uint16_t k = 0;
+  std::uint16_t row_samples = 1;  // 4i + 1, grown by 4 a row so the walk multiplies nothing
   for (std::uint16_t i = 1; i <= kTrapezoidRows; ++i) {
     const auto shaded_ink = static_cast<std::uint8_t>(1 + i);
-    const auto row_end = static_cast<std::uint16_t>(k + 4 * i + 1);
+    row_samples = static_cast<std::uint16_t>(row_samples + 4);
+    const auto row_end = static_cast<std::uint16_t>(k + row_samples);
     for (; k < row_end; ++k) {
       const std::uint8_t v = canvas[source[k]];
       video[target[k]] = v == kCanvasInk ? shaded_ink : v;
@@ -32,6 +32,12 @@ void DrawTrapezoid(ProgramState& state, std::uint8_t* video) {
 }
 
 }  // namespace
+
+void DrawFrame(ProgramState& state, std::uint8_t* video) {
+  DrawTrapezoid(state, video);
+  state.ScrollSource = state.TextCanvas + kCanvasWidth;
+  std::memmove(state.TextCanvas, state.ScrollSource, kScrollBytes);
+}
 
 void WaitRetrace(platform::Pc& pc) {
   while (pc.InVerticalRetrace()) {
@@ -50,9 +56,7 @@ void RunCrawl(ProgramState& state, platform::Pc& pc) {
     }
     state.K = 0;
     WaitRetrace(pc);
-    DrawTrapezoid(state, video);
-    state.ScrollSource = state.TextCanvas + kCanvasWidth;
-    std::memmove(state.TextCanvas, state.ScrollSource, kScrollBytes);
+    DrawFrame(state, video);
     if (pc.ReadScanCode() < kFirstReleaseCode) {
       return;
     }

@@ -62,6 +62,8 @@ FarPointer CodeLocation(std::uintptr_t code_address) {
   // always prints the same location wherever the loader put it.
   Dl_info info{};
   std::uintptr_t image_start = 0;
+  // dladdr wants the address as a pointer; it is only looked up, never followed.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (dladdr(reinterpret_cast<void*>(code_address), &info) != 0) {
     image_start = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
   }

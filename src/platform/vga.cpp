@@ -15,6 +15,8 @@ constexpr Palette BuildDefaultPalette() {
                                             {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                             {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   int entry = 0;
+  // cppcheck takes rgb, already a reference to a const array, for a pointer.
+  // cppcheck-suppress constVariable
   for (const auto& rgb : kSixteen) {
     for (int component = 0; component < 3; ++component) {
       palette[entry * 3 + component] = rgb[component];

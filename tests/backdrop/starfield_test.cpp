@@ -14,6 +14,7 @@ namespace {
 std::vector<std::uint16_t> StarOffsets() {
   ProgramState state;
   std::vector<std::uint16_t> offsets;
+  offsets.reserve(kStarCount);
   for (int star = 0; star < kStarCount; ++star) {
     offsets.push_back(RandomBelow(state, 64000));
   }

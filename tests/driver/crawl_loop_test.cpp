@@ -103,6 +103,8 @@ TEST(CrawlLoopTest, LastCanvasRowIsNeverWrittenByTheScroll) {
 
 struct KeyCase {
   const char* name;
+  // Read through GetParam(), which cppcheck does not follow.
+  // cppcheck-suppress unusedStructMember
   std::vector<platform::ScriptedKeys::Event> events;
   std::optional<std::int32_t> frames_drawn;  // nothing: still running after 1,600 frames
 };

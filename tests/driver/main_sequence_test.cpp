@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "backdrop/palette_ramps.h"
+#include "support/free_store_run.h"
 #include "support/test_pc.h"
 
 namespace adcrawl {
@@ -50,51 +50,6 @@ struct FreeStoreCase {
   FailsAt fails_at;
 };
 
-struct Outcome {
-  std::optional<int> status;
-  std::string console;
-  std::uint8_t mode;
-  std::vector<std::uint8_t> modes_set;
-  bool star_screen;
-  std::size_t in_use;
-};
-
-bool ShowsTheStarScreen(TestPc& machine) {
-  TestPc greys;
-  greys.pc.SetVideoMode(platform::kModeGraphics320x200);
-  ProgramPalette(greys.pc);
-  const testing::Screen stars = testing::StarScreen();
-  return machine.pc.vga().palette() == greys.pc.vga().palette() &&
-         std::equal(stars.begin(), stars.end(), machine.pc.VideoMemory());
-}
-
-// "Runtime error 203 at SSSS:OOOO." and CR LF, with uppercase hexadecimal digits.
-bool IsFailureLine(const std::string& line) {
-  const std::string kPattern = "Runtime error 203 at HHHH:HHHH.\r\n";
-  if (line.size() != kPattern.size()) {
-    return false;
-  }
-  for (std::size_t n = 0; n < line.size(); ++n) {
-    const bool hex = (line[n] >= '0' && line[n] <= '9') || (line[n] >= 'A' && line[n] <= 'F');
-    if (kPattern[n] == 'H' ? !hex : line[n] != kPattern[n]) {
-      return false;
-    }
-  }
-  return true;
-}
-
-Outcome RunWithFreeStore(std::size_t bytes) {
-  TestPc machine({KeyAtFrame(0, kKeyADown)}, bytes);
-  Outcome outcome;
-  outcome.status = machine.Run();
-  outcome.console = machine.console.str();
-  outcome.mode = machine.pc.vga().mode();
-  outcome.modes_set = machine.sink.modes;
-  outcome.star_screen = ShowsTheStarScreen(machine);
-  outcome.in_use = machine.pc.dos().free_store_in_use();
-  return outcome;
-}
-
 TEST(MainSequenceTest, EachAllocationFailsWithItsOwnLocationAndDisplay) {
   const FreeStoreCase kCases[] = {
       {0, FailsAt::kTextCanvas},         {63999, FailsAt::kTextCanvas},
@@ -105,14 +60,14 @@ TEST(MainSequenceTest, EachAllocationFailsWithItsOwnLocationAndDisplay) {
   std::map<FailsAt, std::set<std::string>> lines;
   for (const FreeStoreCase& test_case : kCases) {
     SCOPED_TRACE(test_case.bytes);
-    const Outcome outcome = RunWithFreeStore(test_case.bytes);
+    const testing::FreeStoreOutcome outcome = testing::RunWithFreeStore(test_case.bytes);
     if (test_case.fails_at == FailsAt::kNothing) {
       EXPECT_EQ(outcome.status, 0);
       EXPECT_EQ(outcome.console, "");
       continue;
     }
     EXPECT_EQ(outcome.status, 203);
-    EXPECT_TRUE(IsFailureLine(outcome.console)) << outcome.console;
+    EXPECT_TRUE(testing::IsFailureLine(outcome.console)) << outcome.console;
     lines[test_case.fails_at].insert(outcome.console);
     if (test_case.fails_at == FailsAt::kPristineCanvas) {
       EXPECT_EQ(outcome.mode, platform::kModeGraphics320x200);

@@ -22,8 +22,10 @@ TEST(PcTest, SimulatedRetraceAlternatesAndEachStartIsShownOnce) {
     EXPECT_EQ(frame.pixels, machine.pc.VideoMemory());
     EXPECT_EQ(frame.palette, &machine.pc.vga().palette());
   };
+  constexpr int kPolls = 6;
   std::vector<bool> bits;
-  for (int poll = 0; poll < 6; ++poll) {
+  bits.reserve(kPolls);
+  for (int poll = 0; poll < kPolls; ++poll) {
     bits.push_back(machine.pc.InVerticalRetrace());
   }
   EXPECT_EQ(bits, (std::vector<bool>{true, false, true, false, true, false}));

@@ -31,7 +31,9 @@ Screen StarScreen() {
   machine.pc.SetVideoMode(platform::kModeGraphics320x200);
   ProgramPalette(machine.pc);
   ScatterStars(*machine.state, machine.pc);
-  return {machine.pc.VideoMemory(), machine.pc.VideoMemory() + platform::kVideoWindowBytes};
+  const std::uint8_t* window = machine.pc.VideoMemory();
+  Screen screen(window, window + platform::kVideoWindowBytes);
+  return screen;
 }
 
 platform::ScriptedKeys::Event KeyAtFrame(std::uint64_t frame, std::uint8_t scan_code) {
