@@ -72,6 +72,8 @@ int Record(const Recording& recording, const std::vector<FrameConsumer*>& consum
   if (recording.key_after_frame) {
     keys.push_back({RetraceBeforeFrame(*recording.key_after_frame), kSpaceDown});
   }
+  // cppcheck misses that the clock initialises its own members.
+  // cppcheck-suppress unassignedVariable
   platform::SimulatedRetraceClock clock;
   platform::ScriptedKeys key_source(std::move(keys));
   RecordingSink sink(recording, consumers);

@@ -14,15 +14,15 @@ constexpr int kAspectDenominator = 5;
 }  // namespace
 
 FrameScaler::FrameScaler(Enlargement enlargement) {
-  const int width = platform::kScreenWidth * enlargement.scale;
-  const int height = enlargement.aspect ? platform::kScreenHeight * enlargement.scale *
-                                              kAspectNumerator / kAspectDenominator
-                                        : platform::kScreenHeight * enlargement.scale;
-  for (int x = 0; x < width; ++x) {
+  const int scaled_width = platform::kScreenWidth * enlargement.scale;
+  const int scaled_height = enlargement.aspect ? platform::kScreenHeight * enlargement.scale *
+                                                     kAspectNumerator / kAspectDenominator
+                                               : platform::kScreenHeight * enlargement.scale;
+  for (int x = 0; x < scaled_width; ++x) {
     source_column_.push_back(x / enlargement.scale);
   }
-  for (int y = 0; y < height; ++y) {
-    source_row_.push_back(y * platform::kScreenHeight / height);
+  for (int y = 0; y < scaled_height; ++y) {
+    source_row_.push_back(y * platform::kScreenHeight / scaled_height);
   }
 }
 

@@ -6,7 +6,7 @@
 namespace adcrawl::capture {
 
 IoError IoErrorFromErrno(const std::string& what, const std::string& path) {
-  return IoError(what + " " + path + ": " + std::strerror(errno));
+  return IoError{what + " " + path + ": " + std::strerror(errno)};
 }
 
 }  // namespace adcrawl::capture

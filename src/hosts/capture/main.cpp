@@ -21,6 +21,7 @@ int Capture(const adcrawl::capture::CaptureOptions& options) {
   using namespace adcrawl::capture;
   std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
   std::vector<FrameConsumer*> consumers;
+  consumers.reserve(exports.size());
   for (const auto& consumer : exports) {
     consumers.push_back(consumer.get());
   }

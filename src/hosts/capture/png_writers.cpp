@@ -52,7 +52,8 @@ PngSequenceWriter::~PngSequenceWriter() {
 }
 
 std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t last_frame) {
-  const int digits = std::max<int>(kMinimumNumberDigits, std::to_string(last_frame).size());
+  const int digits =
+      std::max(kMinimumNumberDigits, static_cast<int>(std::to_string(last_frame).size()));
   char name[48];
   std::snprintf(name, sizeof name, "frame_%0*llu.png", digits,
                 static_cast<unsigned long long>(crawl_frame));

@@ -31,7 +31,7 @@ void ProgressLine::Add(std::uint64_t crawl_frame, const std::uint8_t*, const pla
   }
   next_update_ = now + kUpdateInterval;
   std::fprintf(terminal_.out, "\radcrawl-capture: frame %llu of %llu",
-               static_cast<unsigned long long>(crawl_frame - first_frame_ + 1),
+               static_cast<unsigned long long>(crawl_frame - first_frame_) + 1,
                static_cast<unsigned long long>(frame_count_));
   std::fflush(terminal_.out);
   shown_ = true;

@@ -45,8 +45,9 @@ const Shown& FirstCycle() {
 std::vector<Bytes> SplitFrames(const Bytes& raw) {
   EXPECT_EQ(raw.size() % kFrameBytes, 0U);
   std::vector<Bytes> frames;
-  for (std::size_t at = 0; at + kFrameBytes <= raw.size(); at += kFrameBytes) {
-    frames.emplace_back(raw.begin() + at, raw.begin() + at + kFrameBytes);
+  for (auto at = raw.begin(); raw.end() - at >= static_cast<std::ptrdiff_t>(kFrameBytes);
+       at += static_cast<std::ptrdiff_t>(kFrameBytes)) {
+    frames.emplace_back(at, at + static_cast<std::ptrdiff_t>(kFrameBytes));
   }
   return frames;
 }

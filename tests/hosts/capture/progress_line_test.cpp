@@ -26,7 +26,7 @@ class FakeTerminal {
   void Advance(milliseconds by) { now_ += by; }
   std::string Text() {
     std::fflush(out_);
-    return std::string(text_, size_);
+    return {text_, size_};
   }
 
  private:

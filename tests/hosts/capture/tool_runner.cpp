@@ -39,6 +39,7 @@ ToolRun RunTool(const std::vector<std::string>& arguments, const ToolLimits& lim
   std::vector<std::string> words = {ADCRAWL_CAPTURE_TOOL};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }

@@ -1,0 +1,57 @@
+// The capture tool's argument parser on any words. Input: the arguments, each
+// ended by a NUL byte (a last one without it counts too).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hosts/capture/capture_options.h"
+#include "hosts/capture/output_file.h"
+
+namespace adcrawl::fuzzing {
+namespace {
+
+std::vector<std::string> Words(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> words(1);
+  for (std::size_t n = 0; n < size; ++n) {
+    if (data[n] == 0) {
+      words.emplace_back();
+    } else {
+      words.back() += static_cast<char>(data[n]);
+    }
+  }
+  if (words.back().empty()) {
+    words.pop_back();
+  }
+  return words;
+}
+
+// What the tool relies on once parsing has succeeded.
+void CheckAccepted(const capture::CaptureOptions& options) {
+  if (options.request != capture::Request::kCapture) {
+    return;
+  }
+  const capture::Recording& recording = options.recording;
+  const std::uint64_t frames = capture::RecordedFrames(recording);
+  const bool still_recorded =
+      !options.png_still || (options.png_still->crawl_frame >= recording.first_frame &&
+                             options.png_still->crawl_frame < recording.first_frame + frames);
+  if (frames == 0 || !still_recorded || options.gif_step < capture::kMinimumGifStep ||
+      options.scale.scale < 1 || options.png_folder == capture::kStandardOutputName) {
+    std::abort();
+  }
+}
+
+}  // namespace
+}  // namespace adcrawl::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  try {
+    adcrawl::fuzzing::CheckAccepted(
+        adcrawl::capture::ParseArguments(adcrawl::fuzzing::Words(data, size)));
+  } catch (const adcrawl::capture::UsageError&) {
+    // Refused with a message: what bad arguments should get.
+  }
+  return 0;
+}
