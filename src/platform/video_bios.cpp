@@ -7,8 +7,6 @@
 namespace adcrawl::platform {
 namespace {
 
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
 constexpr int kCellRowBytes = kScreenWidth * kGlyphSize;
 
 }  // namespace
@@ -21,20 +19,13 @@ void VideoBios::SetVideoMode(std::uint8_t mode) {
 
 void VideoBios::TeletypeOutput(std::uint8_t character, std::uint8_t /*page*/, std::uint8_t colour) {
   // Only page 0 exists in the graphics mode; the text screen is never written this way.
-  if (character == kCarriageReturn) {
-    cursor_column_ = 0;
-    return;
-  }
-  if (character == kLineFeed) {
-    NextLine();
-    return;
-  }
   if (vga_.mode() == kModeGraphics320x200) {
     DrawGlyphCell(character, colour);
   }
   if (++cursor_column_ == kGraphicsTextColumns) {
     cursor_column_ = 0;
-    NextLine();
+    // No scrolling: past the last text row the cursor stays on it.
+    cursor_row_ = std::min(cursor_row_ + 1, kGraphicsTextRows - 1);
   }
 }
 
@@ -46,19 +37,6 @@ void VideoBios::DrawGlyphCell(std::uint8_t character, std::uint8_t colour) {
       const bool ink = (bits[row] & (0x80 >> column)) != 0;
       cell[row * kScreenWidth + column] = ink ? colour : 0;
     }
-  }
-}
-
-void VideoBios::NextLine() {
-  if (cursor_row_ + 1 < kGraphicsTextRows) {
-    ++cursor_row_;
-    return;
-  }
-  // At the bottom the picture scrolls up one text row and the new row is blank.
-  if (vga_.mode() == kModeGraphics320x200) {
-    std::uint8_t* window = vga_.window();
-    std::copy(window + kCellRowBytes, window + kVisibleBytes, window);
-    std::fill(window + kVisibleBytes - kCellRowBytes, window + kVisibleBytes, 0);
   }
 }
 

@@ -25,7 +25,6 @@ class VideoBios {
 
  private:
   void DrawGlyphCell(std::uint8_t character, std::uint8_t colour);
-  void NextLine();
 
   Vga& vga_;
   int cursor_column_ = 0;
