@@ -55,6 +55,7 @@ constexpr KeyCode kKeyCodes[] = {
     {SDL_SCANCODE_GRAVE, 0x29, false},
     {SDL_SCANCODE_LSHIFT, 0x2A, false},
     {SDL_SCANCODE_BACKSLASH, 0x2B, false},
+    {SDL_SCANCODE_NONUSHASH, 0x2B, false},
     {SDL_SCANCODE_Z, 0x2C, false},
     {SDL_SCANCODE_X, 0x2D, false},
     {SDL_SCANCODE_C, 0x2E, false},
