@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "hosts/window/window_actions.h"
 #include "platform/host_interfaces.h"
@@ -14,7 +15,8 @@ namespace adcrawl::window {
 inline constexpr std::uint8_t kCloseRequestCode = 0x01;  // Esc
 
 // The keyboard of the emulated PC: at every read of its data port, drains the
-// host's events, turning keys into set-1 scan codes and passing window events on.
+// host's events up to the next key press, turning keys into set-1 scan codes
+// and passing window events on.
 class HostEvents final : public platform::KeySource {
  public:
   explicit HostEvents(WindowActions& window) : window_(window) {}
@@ -22,7 +24,8 @@ class HostEvents final : public platform::KeySource {
   std::uint8_t LastByte(std::uint64_t retraces_begun, std::uint8_t held) override;
 
  private:
-  std::uint8_t Handle(const SDL_Event& event, std::uint8_t held);
+  // The byte the keyboard sends for the event, if any.
+  std::optional<std::uint8_t> Handle(const SDL_Event& event);
 
   WindowActions& window_;
 };

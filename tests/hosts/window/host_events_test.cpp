@@ -47,14 +47,27 @@ TEST_F(HostEventsTest, WithoutEventsTheControllerKeepsItsByte) {
   EXPECT_EQ(events.LastByte(5, 0x9C), 0x9C);
 }
 
-TEST_F(HostEventsTest, KeysArriveAsTheirScanCodesAndOnlyTheLastByteCounts) {
+TEST_F(HostEventsTest, KeysArriveAsTheirScanCodes) {
   Key(SDL_KEYDOWN, SDL_SCANCODE_A);
   EXPECT_EQ(events.LastByte(1, 0x9C), 0x1E);
   Key(SDL_KEYUP, SDL_SCANCODE_A);
   EXPECT_EQ(events.LastByte(2, 0x1E), 0x9E);
   Key(SDL_KEYDOWN, SDL_SCANCODE_RCTRL);
+  EXPECT_EQ(events.LastByte(3, 0x9E), 0x1D);
+}
+
+TEST_F(HostEventsTest, OfSeveralReleasesOnlyTheLastByteCounts) {
+  Key(SDL_KEYUP, SDL_SCANCODE_A);
   Key(SDL_KEYUP, SDL_SCANCODE_RCTRL);
-  EXPECT_EQ(events.LastByte(3, 0x9E), 0x9D);
+  EXPECT_EQ(events.LastByte(1, 0x9C), 0x9D);
+}
+
+TEST_F(HostEventsTest, AQuickTapIsReadAsAPressThenARelease) {
+  Key(SDL_KEYUP, SDL_SCANCODE_B);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  Key(SDL_KEYUP, SDL_SCANCODE_A);
+  EXPECT_EQ(events.LastByte(1, 0x9C), 0x1E);
+  EXPECT_EQ(events.LastByte(2, 0x1E), 0x9E);
 }
 
 TEST_F(HostEventsTest, KeysWithoutAScanCodeChangeNothing) {
