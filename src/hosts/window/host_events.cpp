@@ -38,7 +38,9 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
       }
       return std::nullopt;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      // A new size, or content the desktop lost: draw the picture anew.
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         window_.Relayout();
       }
       return std::nullopt;

@@ -7,6 +7,7 @@ class WindowActions {
  public:
   virtual ~WindowActions() = default;
   virtual void ToggleFullscreen() = 0;
+  // Fits the picture to the window's size and draws it whole again.
   virtual void Relayout() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "hosts/window/window_presenter.h"
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -9,6 +10,7 @@ namespace {
 
 constexpr char kTitle[] = "adcrawl";
 constexpr PixelSize kFallbackUsable{1280, 960};
+constexpr int kBytesPerPixel = 4;
 
 [[noreturn]] void Fail(const char* what) {
   throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -23,82 +25,84 @@ PixelSize UsableDisplaySize() {
 }
 
 // The DAC's 6-bit levels, spread over 8 bits so that 63 is full intensity.
-constexpr std::uint32_t Expand(std::uint8_t level) {
-  const auto six_bits = static_cast<std::uint32_t>(level & 0x3F);
-  return six_bits << 2 | six_bits >> 4;
-}
-
-std::uint32_t Argb(const platform::Palette& palette, int index) {
-  return 0xFF000000u | Expand(palette[index * 3]) << 16 | Expand(palette[index * 3 + 1]) << 8 |
-         Expand(palette[index * 3 + 2]);
+std::uint8_t Expand(std::uint8_t level) {
+  const auto six_bits = static_cast<std::uint8_t>(level & 0x3F);
+  return static_cast<std::uint8_t>(six_bits << 2 | six_bits >> 4);
 }
 
 }  // namespace
 
 WindowPresenter::WindowPresenter() {
+  // X11's own shared-memory framebuffer costs the least; through OpenGL it
+  // would cost more, most of all under a software rasteriser.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   const PixelSize size = DefaultWindowSize(UsableDisplaySize());
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                  size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
   if (!window_) {
     Fail("cannot open a window");
   }
-  // No SDL_RENDERER_PRESENTVSYNC: the crawl keeps the VGA's pace, not the monitor's.
-  renderer_.reset(
-      SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer_) {
-    renderer_.reset(
-        SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-  }
-  if (!renderer_) {
-    Fail("cannot draw in the window");
-  }
-  screen_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, platform::kScreenWidth,
-                                  platform::kScreenHeight));
-  if (!screen_) {
-    Fail("cannot draw in the window");
-  }
-  SDL_SetTextureScaleMode(screen_.get(), SDL_ScaleModeNearest);
   Relayout();
-  if (!enlarged_) {
+  if (!surface_) {
     Fail("cannot draw in the window");
   }
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);  // the bars
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderPresent(renderer_.get());
+  if (surface_->format->BytesPerPixel != kBytesPerPixel) {
+    throw std::runtime_error("cannot draw in the window: the display is not 32 bits a pixel");
+  }
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window_.get());
 }
 
 void WindowPresenter::Show(const std::uint8_t* pixels, const platform::Palette& palette) {
-  Upload(pixels, palette);
-  SDL_Renderer* renderer = renderer_.get();
-  SDL_SetRenderTarget(renderer, enlarged_.get());
-  SDL_RenderCopy(renderer, screen_.get(), nullptr, nullptr);
-  SDL_SetRenderTarget(renderer, nullptr);
-  SDL_RenderClear(renderer);
+  if (!scaler_) {
+    return;
+  }
+  const std::optional<SharpScaler::Rows> changed = ChangedRows(pixels, palette);
+  if (!changed) {
+    return;
+  }
+  if (palette != shown_palette_) {
+    MapColours(palette);
+  }
+  const std::size_t first = static_cast<std::size_t>(changed->first) * platform::kScreenWidth;
+  const std::size_t end = static_cast<std::size_t>(changed->last + 1) * platform::kScreenWidth;
+  std::copy(pixels + first, pixels + end, shown_.begin() + static_cast<std::ptrdiff_t>(first));
+  for (std::size_t offset = first; offset < end; ++offset) {
+    screen_[offset] = colours_[shown_[offset]];
+  }
+  if (SDL_LockSurface(surface_) != 0) {
+    return;
+  }
   const PixelRect& picture = layout_.picture;
-  const SDL_Rect target{picture.x, picture.y, picture.width, picture.height};
-  SDL_RenderCopy(renderer, enlarged_.get(), nullptr, &target);
-  SDL_RenderPresent(renderer);
+  if (redraw_whole_) {
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  }
+  auto* top_left = static_cast<std::uint8_t*>(surface_->pixels) + picture.y * surface_->pitch +
+                   picture.x * kBytesPerPixel;
+  const SharpScaler::Rows rows =
+      scaler_->Scale(screen_.data(), changed->first, changed->last, top_left, surface_->pitch);
+  SDL_UnlockSurface(surface_);
+  if (redraw_whole_) {
+    SDL_UpdateWindowSurface(window_.get());
+    redraw_whole_ = false;
+  } else if (rows.last >= rows.first) {
+    const SDL_Rect band{picture.x, picture.y + rows.first, picture.width,
+                        rows.last - rows.first + 1};
+    SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+  }
 }
 
 void WindowPresenter::Relayout() {
-  PixelSize output;
-  if (SDL_GetRendererOutputSize(renderer_.get(), &output.width, &output.height) != 0) {
+  surface_ = SDL_GetWindowSurface(window_.get());
+  if (!surface_) {
+    scaler_.reset();
     return;
   }
-  const PictureLayout layout = LayoutPicture(output);
-  if (!enlarged_ || layout.enlarged != layout_.enlarged) {
-    SDL_Texture* enlarged =
-        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                          layout.enlarged.width, layout.enlarged.height);
-    if (!enlarged) {
-      return;  // keep drawing through the old enlargement
-    }
-    enlarged_.reset(enlarged);
-    SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
-    layout_.enlarged = layout.enlarged;
-  }
-  layout_.picture = layout.picture;
+  layout_ = LayoutPicture({surface_->w, surface_->h});
+  scaler_.emplace(layout_);
+  redraw_whole_ = true;
 }
 
 void WindowPresenter::ToggleFullscreen() {
@@ -106,24 +110,31 @@ void WindowPresenter::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void WindowPresenter::Upload(const std::uint8_t* pixels, const platform::Palette& palette) {
-  std::array<std::uint32_t, platform::kPaletteEntries> colours;
-  for (int index = 0; index < platform::kPaletteEntries; ++index) {
-    colours[index] = Argb(palette, index);
+std::optional<SharpScaler::Rows> WindowPresenter::ChangedRows(
+    const std::uint8_t* pixels, const platform::Palette& palette) const {
+  if (redraw_whole_ || palette != shown_palette_) {
+    return SharpScaler::Rows{0, platform::kScreenHeight - 1};
   }
-  void* texels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(screen_.get(), nullptr, &texels, &pitch) != 0) {
-    return;
-  }
+  SharpScaler::Rows rows{platform::kScreenHeight, -1};
   for (int y = 0; y < platform::kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + y * pitch);
-    const std::uint8_t* source = pixels + y * platform::kScreenWidth;
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
-      row[x] = colours[source[x]];
+    const std::size_t offset = static_cast<std::size_t>(y) * platform::kScreenWidth;
+    if (std::memcmp(pixels + offset, shown_.data() + offset, platform::kScreenWidth) != 0) {
+      rows.first = std::min(rows.first, y);
+      rows.last = y;
     }
   }
-  SDL_UnlockTexture(screen_.get());
+  if (rows.last < rows.first) {
+    return std::nullopt;
+  }
+  return rows;
+}
+
+void WindowPresenter::MapColours(const platform::Palette& palette) {
+  for (int index = 0; index < platform::kPaletteEntries; ++index) {
+    colours_[index] = SDL_MapRGB(surface_->format, Expand(palette[index * 3]),
+                                 Expand(palette[index * 3 + 1]), Expand(palette[index * 3 + 2]));
+  }
+  shown_palette_ = palette;
 }
 
 }  // namespace adcrawl::window

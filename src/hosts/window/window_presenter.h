@@ -2,41 +2,49 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "hosts/window/picture_layout.h"
+#include "hosts/window/sharp_scaler.h"
 #include "platform/host_interfaces.h"
 
 namespace adcrawl::window {
 
-// The desktop window and the renderer that puts the emulated screen into it.
+// The desktop window and the drawing of the emulated screen into it. Only the
+// rows that changed since the last picture are scaled and sent to the display,
+// so the crawl costs little more than its 80 moving rows.
 class WindowPresenter {
  public:
   // Opens the window; throws std::runtime_error with SDL's reason when it cannot.
   WindowPresenter();
 
   void Show(const std::uint8_t* pixels, const platform::Palette& palette);
-  // Fits the picture to the window's current size in pixels.
+  // Fits the picture to the window's current size and redraws it whole with the next picture.
   void Relayout();
   void ToggleFullscreen();
 
  private:
-  struct SdlDeleter {
+  struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
   };
-  template <typename T>
-  using SdlPointer = std::unique_ptr<T, SdlDeleter>;
 
-  void Upload(const std::uint8_t* pixels, const platform::Palette& palette);
+  // The source rows that differ from what the window shows, if any.
+  std::optional<SharpScaler::Rows> ChangedRows(const std::uint8_t* pixels,
+                                               const platform::Palette& palette) const;
+  void MapColours(const platform::Palette& palette);
 
-  SdlPointer<SDL_Window> window_;
-  SdlPointer<SDL_Renderer> renderer_;
-  SdlPointer<SDL_Texture> screen_;    // the 320 x 200 picture, one texel a pixel
-  SdlPointer<SDL_Texture> enlarged_;  // its whole-pixel enlargement
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  SDL_Surface* surface_ = nullptr;  // the window's, in pixels
   PictureLayout layout_;
+  std::optional<SharpScaler> scaler_;
+  bool redraw_whole_ = true;
+  std::array<std::uint8_t, platform::kVisibleBytes> shown_{};
+  platform::Palette shown_palette_{};
+  std::array<std::uint32_t, platform::kPaletteEntries> colours_{};  // in the surface's format
+  std::array<std::uint32_t, platform::kVisibleBytes> screen_{};     // shown_ in colours_
 };
 
 }  // namespace adcrawl::window
