@@ -7,15 +7,17 @@
 namespace adcrawl::platform {
 namespace {
 
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
-using namespace std::chrono_literals;
+using std::chrono::seconds;
 
 TEST(RetraceArithmetic, KeepsTheVgaPaceExactly) {
-  EXPECT_EQ(RetraceStart(kRetracesPerKilosecond), 1000s);
-  EXPECT_EQ(RetracesBegunBy(1000s), kRetracesPerKilosecond);
+  EXPECT_EQ(RetraceStart(kRetracesPerKilosecond), seconds(1000));
+  EXPECT_EQ(RetracesBegunBy(seconds(1000)), kRetracesPerKilosecond);
   // A 780-frame cycle of the crawl.
-  EXPECT_GT(RetraceStart(780), 11'129ms);
-  EXPECT_LT(RetraceStart(780), 11'130ms);
+  EXPECT_GT(RetraceStart(780), milliseconds(11'129));
+  EXPECT_LT(RetraceStart(780), milliseconds(11'130));
 }
 
 TEST(RetraceArithmetic, StartsAndCountsAgree) {
@@ -24,7 +26,7 @@ TEST(RetraceArithmetic, StartsAndCountsAgree) {
   for (const std::uint64_t retrace : retraces) {
     const nanoseconds start = RetraceStart(retrace);
     EXPECT_EQ(RetracesBegunBy(start), retrace) << retrace;
-    EXPECT_EQ(RetracesBegunBy(start - 1ns), retrace - 1) << retrace;
+    EXPECT_EQ(RetracesBegunBy(start - nanoseconds(1)), retrace - 1) << retrace;
   }
 }
 
@@ -35,21 +37,21 @@ TEST(RetraceArithmetic, RunsForMonthsWithoutOverflow) {
 }
 
 TEST(RetraceArithmetic, BitIsSetForTwoScanLinesFromEachStart) {
-  EXPECT_TRUE(RetraceAt(0ns).in_retrace);
-  EXPECT_EQ(RetraceAt(0ns).retraces_begun, 0u);
-  EXPECT_TRUE(RetraceAt(kRetraceLength - 1ns).in_retrace);
+  EXPECT_TRUE(RetraceAt(nanoseconds(0)).in_retrace);
+  EXPECT_EQ(RetraceAt(nanoseconds(0)).retraces_begun, 0u);
+  EXPECT_TRUE(RetraceAt(kRetraceLength - nanoseconds(1)).in_retrace);
   EXPECT_FALSE(RetraceAt(kRetraceLength).in_retrace);
-  EXPECT_FALSE(RetraceAt(RetraceStart(1) - 1ns).in_retrace);
-  EXPECT_EQ(RetraceAt(RetraceStart(1) - 1ns).retraces_begun, 0u);
+  EXPECT_FALSE(RetraceAt(RetraceStart(1) - nanoseconds(1)).in_retrace);
+  EXPECT_EQ(RetraceAt(RetraceStart(1) - nanoseconds(1)).retraces_begun, 0u);
   EXPECT_TRUE(RetraceAt(RetraceStart(1)).in_retrace);
   EXPECT_EQ(RetraceAt(RetraceStart(1)).retraces_begun, 1u);
 }
 
 TEST(RetraceArithmetic, NextEdgeIsTheRetracesEndOrTheNextStart) {
-  EXPECT_EQ(NextRetraceEdge(0ns), kRetraceLength);
-  EXPECT_EQ(NextRetraceEdge(kRetraceLength - 1ns), kRetraceLength);
+  EXPECT_EQ(NextRetraceEdge(nanoseconds(0)), kRetraceLength);
+  EXPECT_EQ(NextRetraceEdge(kRetraceLength - nanoseconds(1)), kRetraceLength);
   EXPECT_EQ(NextRetraceEdge(kRetraceLength), RetraceStart(1));
-  EXPECT_EQ(NextRetraceEdge(RetraceStart(1) - 1ns), RetraceStart(1));
+  EXPECT_EQ(NextRetraceEdge(RetraceStart(1) - nanoseconds(1)), RetraceStart(1));
   EXPECT_EQ(NextRetraceEdge(RetraceStart(1)), RetraceStart(1) + kRetraceLength);
 }
 
@@ -62,8 +64,8 @@ class FakeWallTime final : public WallTime {
     now = std::max(now, when + wake_late);
   }
 
-  nanoseconds now = 5s;  // the clock starts at an arbitrary point of wall time
-  nanoseconds wake_late = 0ns;
+  nanoseconds now = seconds(5);  // the clock starts at an arbitrary point of wall time
+  nanoseconds wake_late = nanoseconds(0);
   std::vector<nanoseconds> sleeps;
 };
 
@@ -82,61 +84,61 @@ int WaitRetrace(RetraceClock& clock) {
 
 class RealTimeClockTest : public ::testing::Test {
  protected:
-  FakeWallTime wall;
-  nanoseconds start = wall.now;
-  RealTimeRetraceClock clock{wall};
+  FakeWallTime wall_;
+  nanoseconds start_ = wall_.now;
+  RealTimeRetraceClock clock_{wall_};
 };
 
 TEST_F(RealTimeClockTest, SleepsThroughAWaitInsteadOfSpinning) {
-  wall.now = start + 1ms;  // drawing, outside the retrace
-  EXPECT_EQ(WaitRetrace(clock), 2);
-  ASSERT_EQ(wall.sleeps.size(), 1u);
-  EXPECT_EQ(wall.sleeps[0], start + RetraceStart(1));
+  wall_.now = start_ + milliseconds(1);  // drawing, outside the retrace
+  EXPECT_EQ(WaitRetrace(clock_), 2);
+  ASSERT_EQ(wall_.sleeps.size(), 1u);
+  EXPECT_EQ(wall_.sleeps[0], start_ + RetraceStart(1));
 }
 
 TEST_F(RealTimeClockTest, AWaitBegunInsideARetraceWaitsForTheNextOne) {
-  EXPECT_EQ(WaitRetrace(clock), 3);  // the clock starts inside retrace 0
-  EXPECT_EQ(wall.sleeps,
-            (std::vector<nanoseconds>{start + kRetraceLength, start + RetraceStart(1)}));
-  EXPECT_EQ(clock.Poll().retraces_begun, 1u);
+  EXPECT_EQ(WaitRetrace(clock_), 3);  // the clock starts inside retrace 0
+  EXPECT_EQ(wall_.sleeps,
+            (std::vector<nanoseconds>{start_ + kRetraceLength, start_ + RetraceStart(1)}));
+  EXPECT_EQ(clock_.Poll().retraces_begun, 1u);
 }
 
 TEST_F(RealTimeClockTest, APollThatSeesAChangeReturnsAtOnce) {
-  EXPECT_TRUE(clock.Poll().in_retrace);
-  wall.now = start + 2ms;
-  EXPECT_FALSE(clock.Poll().in_retrace);
-  wall.now = start + RetraceStart(3) + 1us;
-  const RetraceSample sample = clock.Poll();
+  EXPECT_TRUE(clock_.Poll().in_retrace);
+  wall_.now = start_ + milliseconds(2);
+  EXPECT_FALSE(clock_.Poll().in_retrace);
+  wall_.now = start_ + RetraceStart(3) + microseconds(1);
+  const RetraceSample sample = clock_.Poll();
   EXPECT_TRUE(sample.in_retrace);
   EXPECT_EQ(sample.retraces_begun, 3u);
-  EXPECT_TRUE(wall.sleeps.empty());
+  EXPECT_TRUE(wall_.sleeps.empty());
 }
 
 TEST_F(RealTimeClockTest, FramesFollowTheRetracesOfWallTime) {
-  wall.now = start + 1ms;
+  wall_.now = start_ + milliseconds(1);
   for (int frame = 0; frame < 780; ++frame) {
-    WaitRetrace(clock);
-    wall.now += 3ms;  // one frame's drawing
+    WaitRetrace(clock_);
+    wall_.now += milliseconds(3);  // one frame's drawing
   }
-  EXPECT_EQ(wall.sleeps.back(), start + RetraceStart(780));
-  EXPECT_EQ(wall.sleeps.size(), 780u);
+  EXPECT_EQ(wall_.sleeps.back(), start_ + RetraceStart(780));
+  EXPECT_EQ(wall_.sleeps.size(), 780u);
 }
 
 TEST_F(RealTimeClockTest, ALateFrameWaitsForTheNextRetraceAndIsNotSkipped) {
-  WaitRetrace(clock);
-  wall.now += 20ms;  // longer than one refresh
-  WaitRetrace(clock);
-  EXPECT_EQ(wall.sleeps.back(), start + RetraceStart(3));
-  EXPECT_EQ(clock.Poll().retraces_begun, 3u);
+  WaitRetrace(clock_);
+  wall_.now += milliseconds(20);  // longer than one refresh
+  WaitRetrace(clock_);
+  EXPECT_EQ(wall_.sleeps.back(), start_ + RetraceStart(3));
+  EXPECT_EQ(clock_.Poll().retraces_begun, 3u);
 }
 
 TEST_F(RealTimeClockTest, AnOversleptEdgeIsReportedAsTheChangeWaitedFor) {
-  wall.wake_late = 1ms;                  // longer than the retrace itself
-  EXPECT_TRUE(clock.Poll().in_retrace);  // the start, inside retrace 0
-  const RetraceSample woken = clock.Poll();
+  wall_.wake_late = milliseconds(1);      // longer than the retrace itself
+  EXPECT_TRUE(clock_.Poll().in_retrace);  // the start_, inside retrace 0
+  const RetraceSample woken = clock_.Poll();
   EXPECT_FALSE(woken.in_retrace);
-  EXPECT_EQ(wall.now, start + kRetraceLength + 1ms);
-  const RetraceSample next = clock.Poll();
+  EXPECT_EQ(wall_.now, start_ + kRetraceLength + milliseconds(1));
+  const RetraceSample next = clock_.Poll();
   EXPECT_TRUE(next.in_retrace);
   EXPECT_EQ(next.retraces_begun, 1u);
 }

@@ -1,7 +1,5 @@
 #include "hosts/window/scan_codes.h"
 
-#include <algorithm>
-
 namespace adcrawl::window {
 namespace {
 
@@ -175,16 +173,17 @@ std::optional<ScanCodes> ScanCodesFor(SDL_Scancode key, bool pressed) {
   if (key == SDL_SCANCODE_PAUSE) {
     return pressed ? kPauseDown : kPauseUp;
   }
-  const auto* found = std::find_if(std::begin(kKeyCodes), std::end(kKeyCodes),
-                                   [key](const KeyCode& code) { return code.key == key; });
-  if (found == std::end(kKeyCodes)) {
-    return std::nullopt;
+  for (const KeyCode& entry : kKeyCodes) {
+    if (entry.key != key) {
+      continue;
+    }
+    const auto code = static_cast<std::uint8_t>(pressed ? entry.make : entry.make | kBreakBit);
+    if (entry.extended) {
+      return ScanCodes{{kExtendedPrefix, code}, 2};
+    }
+    return ScanCodes{{code}, 1};
   }
-  const auto code = static_cast<std::uint8_t>(pressed ? found->make : found->make | kBreakBit);
-  if (found->extended) {
-    return ScanCodes{{kExtendedPrefix, code}, 2};
-  }
-  return ScanCodes{{code}, 1};
+  return std::nullopt;
 }
 
 }  // namespace adcrawl::window

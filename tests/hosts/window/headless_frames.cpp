@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     }
     if (!palette_written) {
       const platform::Palette& palette = machine.pc.vga().palette();
-      out.write(reinterpret_cast<const char*>(palette.data()), palette.size());
+      out.write(reinterpret_cast<const char*>(palette.data()),
+                static_cast<std::streamsize>(palette.size()));
       palette_written = true;
     }
     out.write(reinterpret_cast<const char*>(pixels), platform::kVisibleBytes);

@@ -39,66 +39,66 @@ class HostEventsTest : public ::testing::Test {
     SDL_PushEvent(&event);
   }
 
-  CountingWindow window;
-  HostEvents events{window};
+  CountingWindow window_;
+  HostEvents events_{window_};
 };
 
 TEST_F(HostEventsTest, WithoutEventsTheControllerKeepsItsByte) {
-  EXPECT_EQ(events.LastByte(5, 0x9C), 0x9C);
+  EXPECT_EQ(events_.LastByte(5, 0x9C), 0x9C);
 }
 
 TEST_F(HostEventsTest, KeysArriveAsTheirScanCodes) {
   Key(SDL_KEYDOWN, SDL_SCANCODE_A);
-  EXPECT_EQ(events.LastByte(1, 0x9C), 0x1E);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x1E);
   Key(SDL_KEYUP, SDL_SCANCODE_A);
-  EXPECT_EQ(events.LastByte(2, 0x1E), 0x9E);
+  EXPECT_EQ(events_.LastByte(2, 0x1E), 0x9E);
   Key(SDL_KEYDOWN, SDL_SCANCODE_RCTRL);
-  EXPECT_EQ(events.LastByte(3, 0x9E), 0x1D);
+  EXPECT_EQ(events_.LastByte(3, 0x9E), 0x1D);
 }
 
 TEST_F(HostEventsTest, OfSeveralReleasesOnlyTheLastByteCounts) {
   Key(SDL_KEYUP, SDL_SCANCODE_A);
   Key(SDL_KEYUP, SDL_SCANCODE_RCTRL);
-  EXPECT_EQ(events.LastByte(1, 0x9C), 0x9D);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x9D);
 }
 
 TEST_F(HostEventsTest, AQuickTapIsReadAsAPressThenARelease) {
   Key(SDL_KEYUP, SDL_SCANCODE_B);
   Key(SDL_KEYDOWN, SDL_SCANCODE_A);
   Key(SDL_KEYUP, SDL_SCANCODE_A);
-  EXPECT_EQ(events.LastByte(1, 0x9C), 0x1E);
-  EXPECT_EQ(events.LastByte(2, 0x1E), 0x9E);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x1E);
+  EXPECT_EQ(events_.LastByte(2, 0x1E), 0x9E);
 }
 
 TEST_F(HostEventsTest, KeysWithoutAScanCodeChangeNothing) {
   Key(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN);
-  EXPECT_EQ(events.LastByte(1, 0x9C), 0x9C);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x9C);
 }
 
 TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_EQ(events.LastByte(1, 0x9C), kCloseRequestCode);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), kCloseRequestCode);
   EXPECT_LT(kCloseRequestCode, 0x80);
 }
 
 TEST_F(HostEventsTest, ADoubleClickTogglesFullscreenAndIsNoKey) {
   Click(SDL_BUTTON_LEFT, 1);
-  EXPECT_EQ(events.LastByte(1, 0x9C), 0x9C);
-  EXPECT_EQ(window.toggles, 0);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x9C);
+  EXPECT_EQ(window_.toggles, 0);
   Click(SDL_BUTTON_LEFT, 2);
   Click(SDL_BUTTON_RIGHT, 2);
-  EXPECT_EQ(events.LastByte(2, 0x9C), 0x9C);
-  EXPECT_EQ(window.toggles, 1);
+  EXPECT_EQ(events_.LastByte(2, 0x9C), 0x9C);
+  EXPECT_EQ(window_.toggles, 1);
 }
 
 TEST_F(HostEventsTest, EverySizeChangeRelaysOutThePicture) {
   Window(SDL_WINDOWEVENT_SIZE_CHANGED);
   Window(SDL_WINDOWEVENT_MOVED);
   Window(SDL_WINDOWEVENT_SIZE_CHANGED);
-  events.LastByte(1, 0x9C);
-  EXPECT_EQ(window.relayouts, 2);
+  events_.LastByte(1, 0x9C);
+  EXPECT_EQ(window_.relayouts, 2);
 }
 
 }  // namespace

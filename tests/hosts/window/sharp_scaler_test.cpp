@@ -84,16 +84,17 @@ class SharpScalerTest : public ::testing::Test {
   static constexpr int kHeight = 960;
   static constexpr int kPitch = kWidth * 4;
 
-  std::uint32_t At(int x, int y) const { return output[y * kWidth + x]; }
-  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(output.data()); }
+  std::uint32_t At(int x, int y) const { return output_[y * kWidth + x]; }
+  std::uint8_t* bytes() { return reinterpret_cast<std::uint8_t*>(output_.data()); }
 
-  SharpScaler scaler{LayoutPicture({kWidth, kHeight})};
-  std::vector<std::uint32_t> output = std::vector<std::uint32_t>(kWidth * kHeight, 0x12345678);
+  SharpScaler scaler_{LayoutPicture({kWidth, kHeight})};
+  std::vector<std::uint32_t> output_ = std::vector<std::uint32_t>(kWidth * kHeight, 0x12345678);
 };
 
 TEST_F(SharpScalerTest, DrawsTheWholePictureSharply) {
   const std::vector<std::uint32_t> screen = TwoToneScreen(100);
-  const SharpScaler::Rows rows = scaler.Scale(screen.data(), 0, kScreenHeight - 1, bytes(), kPitch);
+  const SharpScaler::Rows rows =
+      scaler_.Scale(screen.data(), 0, kScreenHeight - 1, bytes(), kPitch);
   EXPECT_EQ(rows.first, 0);
   EXPECT_EQ(rows.last, kHeight - 1);
   // Row 100 of 200 begins at 480 of 960; the two rows at the edge are blends.
@@ -114,10 +115,10 @@ TEST_F(SharpScalerTest, DrawsTheWholePictureSharply) {
 
 TEST_F(SharpScalerTest, RedrawsOnlyTheRowsThatShowChangedSourceRows) {
   std::vector<std::uint32_t> screen = TwoToneScreen(0);
-  scaler.Scale(screen.data(), 0, kScreenHeight - 1, bytes(), kPitch);
+  scaler_.Scale(screen.data(), 0, kScreenHeight - 1, bytes(), kPitch);
   std::fill(screen.begin() + 150 * kScreenWidth, screen.begin() + 161 * kScreenWidth, kWhite);
-  std::fill(output.begin(), output.end(), 0x12345678);
-  const SharpScaler::Rows rows = scaler.Scale(screen.data(), 150, 160, bytes(), kPitch);
+  std::fill(output_.begin(), output_.end(), 0x12345678);
+  const SharpScaler::Rows rows = scaler_.Scale(screen.data(), 150, 160, bytes(), kPitch);
   // Source rows 150..160 cover output rows 720..772; blends reach one row further each way.
   EXPECT_GE(rows.first, 719);
   EXPECT_LE(rows.first, 720);
