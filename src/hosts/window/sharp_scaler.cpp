@@ -43,17 +43,19 @@ SharpScaler::SharpScaler(const PictureLayout& layout)
       rows_(SharpAxis(platform::kScreenHeight, layout.enlarged.height, layout.picture.height)),
       widened_(columns_.size() * platform::kScreenHeight) {}
 
-SharpScaler::Rows SharpScaler::Scale(const std::uint32_t* screen, int first_row, int last_row,
+SharpScaler::Rows SharpScaler::Scale(const std::uint32_t* screen, const ScreenRows& changed,
                                      std::uint8_t* picture, int pitch) {
   const std::size_t width = columns_.size();
-  for (int row = first_row; row <= last_row; ++row) {
-    Widen(screen + row * platform::kScreenWidth, Widened(row));
+  for (int row = 0; row < platform::kScreenHeight; ++row) {
+    if (changed[static_cast<std::size_t>(row)]) {
+      Widen(screen + row * platform::kScreenWidth, Widened(row));
+    }
   }
   Rows written{static_cast<int>(rows_.size()), -1};
   for (int y = 0; y < static_cast<int>(rows_.size()); ++y) {
     const AxisSample sample = rows_[static_cast<std::size_t>(y)];
-    const int last_shown = sample.next_weight != 0 ? sample.source + 1 : sample.source;
-    if (last_shown < first_row || sample.source > last_row) {
+    const auto source = static_cast<std::size_t>(sample.source);
+    if (!changed[source] && !(sample.next_weight != 0 && changed[source + 1])) {
       continue;
     }
     auto* out = reinterpret_cast<std::uint32_t*>(picture + static_cast<std::ptrdiff_t>(y) * pitch);

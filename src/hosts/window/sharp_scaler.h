@@ -1,13 +1,17 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "hosts/window/picture_layout.h"
+#include "platform/host_interfaces.h"
 
 namespace adcrawl::window {
 
 inline constexpr int kFullWeight = 256;
+
+using ScreenRows = std::bitset<platform::kScreenHeight>;
 
 // One output pixel along an axis: the source pixel it shows, blended with
 // `next_weight` / kFullWeight of the source pixel after it.
@@ -35,11 +39,10 @@ class SharpScaler {
     int first = 0;
     int last = -1;  // output rows first..last were written
   };
-  // Writes the output rows that show any of source rows first_row..last_row,
-  // which have changed; the other rows are as the calls before left them, and
-  // the first call after construction must pass them all.
+  // Writes the output rows that show any of the changed source rows; the others
+  // are as the calls before left them, and the first call must pass all rows.
   // `picture` is the picture's top-left pixel in a buffer of `pitch` bytes a row.
-  Rows Scale(const std::uint32_t* screen, int first_row, int last_row, std::uint8_t* picture,
+  Rows Scale(const std::uint32_t* screen, const ScreenRows& changed, std::uint8_t* picture,
              int pitch);
 
  private:

@@ -59,18 +59,22 @@ void WindowPresenter::Show(const std::uint8_t* pixels, const platform::Palette& 
   if (!scaler_) {
     return;
   }
-  const std::optional<SharpScaler::Rows> changed = ChangedRows(pixels, palette);
-  if (!changed) {
+  const ScreenRows changed = ChangedRows(pixels, palette);
+  if (changed.none()) {
     return;
   }
   if (palette != shown_palette_) {
     MapColours(palette);
   }
-  const std::size_t first = static_cast<std::size_t>(changed->first) * platform::kScreenWidth;
-  const std::size_t end = static_cast<std::size_t>(changed->last + 1) * platform::kScreenWidth;
-  std::copy(pixels + first, pixels + end, shown_.begin() + static_cast<std::ptrdiff_t>(first));
-  for (std::size_t offset = first; offset < end; ++offset) {
-    screen_[offset] = colours_[shown_[offset]];
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    if (!changed[static_cast<std::size_t>(y)]) {
+      continue;
+    }
+    const std::size_t first = static_cast<std::size_t>(y) * platform::kScreenWidth;
+    for (std::size_t offset = first; offset < first + platform::kScreenWidth; ++offset) {
+      shown_[offset] = pixels[offset];
+      screen_[offset] = colours_[pixels[offset]];
+    }
   }
   if (SDL_LockSurface(surface_) != 0) {
     return;
@@ -81,8 +85,7 @@ void WindowPresenter::Show(const std::uint8_t* pixels, const platform::Palette& 
   }
   auto* top_left = static_cast<std::uint8_t*>(surface_->pixels) + picture.y * surface_->pitch +
                    picture.x * kBytesPerPixel;
-  const SharpScaler::Rows rows =
-      scaler_->Scale(screen_.data(), changed->first, changed->last, top_left, surface_->pitch);
+  const SharpScaler::Rows rows = scaler_->Scale(screen_.data(), changed, top_left, surface_->pitch);
   SDL_UnlockSurface(surface_);
   if (redraw_whole_) {
     SDL_UpdateWindowSurface(window_.get());
@@ -110,23 +113,18 @@ void WindowPresenter::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-std::optional<SharpScaler::Rows> WindowPresenter::ChangedRows(
-    const std::uint8_t* pixels, const platform::Palette& palette) const {
+ScreenRows WindowPresenter::ChangedRows(const std::uint8_t* pixels,
+                                        const platform::Palette& palette) const {
+  ScreenRows changed;
   if (redraw_whole_ || palette != shown_palette_) {
-    return SharpScaler::Rows{0, platform::kScreenHeight - 1};
+    return changed.set();
   }
-  SharpScaler::Rows rows{platform::kScreenHeight, -1};
   for (int y = 0; y < platform::kScreenHeight; ++y) {
     const std::size_t offset = static_cast<std::size_t>(y) * platform::kScreenWidth;
-    if (std::memcmp(pixels + offset, shown_.data() + offset, platform::kScreenWidth) != 0) {
-      rows.first = std::min(rows.first, y);
-      rows.last = y;
-    }
+    changed[static_cast<std::size_t>(y)] =
+        std::memcmp(pixels + offset, shown_.data() + offset, platform::kScreenWidth) != 0;
   }
-  if (rows.last < rows.first) {
-    return std::nullopt;
-  }
-  return rows;
+  return changed;
 }
 
 void WindowPresenter::MapColours(const platform::Palette& palette) {

@@ -31,9 +31,8 @@ class WindowPresenter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   };
 
-  // The source rows that differ from what the window shows, if any.
-  std::optional<SharpScaler::Rows> ChangedRows(const std::uint8_t* pixels,
-                                               const platform::Palette& palette) const;
+  // The source rows that differ from what the window shows.
+  ScreenRows ChangedRows(const std::uint8_t* pixels, const platform::Palette& palette) const;
   void MapColours(const platform::Palette& palette);
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;

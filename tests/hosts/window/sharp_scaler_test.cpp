@@ -93,8 +93,7 @@ class SharpScalerTest : public ::testing::Test {
 
 TEST_F(SharpScalerTest, DrawsTheWholePictureSharply) {
   const std::vector<std::uint32_t> screen = TwoToneScreen(100);
-  const SharpScaler::Rows rows =
-      scaler_.Scale(screen.data(), 0, kScreenHeight - 1, bytes(), kPitch);
+  const SharpScaler::Rows rows = scaler_.Scale(screen.data(), ScreenRows().set(), bytes(), kPitch);
   EXPECT_EQ(rows.first, 0);
   EXPECT_EQ(rows.last, kHeight - 1);
   // Row 100 of 200 begins at 480 of 960; the two rows at the edge are blends.
@@ -115,10 +114,14 @@ TEST_F(SharpScalerTest, DrawsTheWholePictureSharply) {
 
 TEST_F(SharpScalerTest, RedrawsOnlyTheRowsThatShowChangedSourceRows) {
   std::vector<std::uint32_t> screen = TwoToneScreen(0);
-  scaler_.Scale(screen.data(), 0, kScreenHeight - 1, bytes(), kPitch);
+  scaler_.Scale(screen.data(), ScreenRows().set(), bytes(), kPitch);
   std::fill(screen.begin() + 150 * kScreenWidth, screen.begin() + 161 * kScreenWidth, kWhite);
   std::fill(output_.begin(), output_.end(), 0x12345678);
-  const SharpScaler::Rows rows = scaler_.Scale(screen.data(), 150, 160, bytes(), kPitch);
+  ScreenRows changed;
+  for (int row = 150; row <= 160; ++row) {
+    changed.set(row);
+  }
+  const SharpScaler::Rows rows = scaler_.Scale(screen.data(), changed, bytes(), kPitch);
   // Source rows 150..160 cover output rows 720..772; blends reach one row further each way.
   EXPECT_GE(rows.first, 719);
   EXPECT_LE(rows.first, 720);
@@ -129,6 +132,21 @@ TEST_F(SharpScalerTest, RedrawsOnlyTheRowsThatShowChangedSourceRows) {
     EXPECT_EQ(At(100, y) != 0x12345678, written) << y;
   }
   EXPECT_EQ(At(100, 746), kWhite);
+}
+
+TEST_F(SharpScalerTest, LeavesUnchangedRowsBetweenChangedOnesAlone) {
+  std::vector<std::uint32_t> screen = TwoToneScreen(0);
+  scaler_.Scale(screen.data(), ScreenRows().set(), bytes(), kPitch);
+  std::fill(output_.begin(), output_.end(), 0x12345678);
+  ScreenRows changed;
+  changed.set(20);
+  changed.set(180);
+  const SharpScaler::Rows rows = scaler_.Scale(screen.data(), changed, bytes(), kPitch);
+  EXPECT_LE(rows.first, 96);
+  EXPECT_GE(rows.last, 868);
+  EXPECT_EQ(At(0, 98), kBlack);
+  EXPECT_EQ(At(0, 480), 0x12345678u);
+  EXPECT_EQ(At(0, 866), kBlack);
 }
 
 }  // namespace
