@@ -33,8 +33,10 @@ struct SdlVideo {
 int main() {
   using namespace adcrawl;
   SDL_LogSetOutputFunction(LogToStandardError, nullptr);
+  // A window, not a game: the desktop keeps its compositor.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  // The crawl keeps the VGA's pace; waiting for the monitor's would slow it.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
 
   const SdlVideo video;
