@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${WINDOW_BENCH_SECONDS:-10}
 scripts/install-deps
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target adcrawl >&2
+cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl >&2
 adcrawl=build/release/src/hosts/window/adcrawl
 
 work=$(mktemp -d)
