@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs the optimised window host on a private Xvfb server for 10 seconds and
+# prints the CPU time it used, its frame rate and how evenly its frames came.
+# Goals: below 5 % of one core; 70.086 frames a second; the 99th percentile of
+# the frame intervals within 2 ms of 1/70.086 s.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${WINDOW_BENCH_SECONDS:-10}
+scripts/install-deps
+cmake --preset release >/dev/null
+cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl >&2
+adcrawl=build/release/src/hosts/window/adcrawl
+
+work=$(mktemp -d)
+server=""
+window_host=""
+cleanup() {
+  [ -n "$window_host" ] && kill "$window_host" 2>/dev/null || true
+  [ -n "$server" ] && kill "$server" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+server=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+ADCRAWL_FRAME_LOG="$work/frames.log" "$adcrawl" >/dev/null 2>"$work/stderr" &
+window_host=$!
+timeout 60 xdotool search --sync --name '^adcrawl$' >/dev/null
+sleep 1  # past the start
+
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$window_host/stat"; }
+ticks_before=$(cpu_ticks)
+time_before=$(date +%s.%N)
+frames_before=$(wc -l <"$work/frames.log")
+sleep "$seconds"
+ticks_after=$(cpu_ticks)
+time_after=$(date +%s.%N)
+frames_after=$(wc -l <"$work/frames.log")
+kill -TERM "$window_host"
+wait "$window_host"
+window_host=""
+
+python3 - "$work/frames.log" "$frames_before" "$frames_after" \
+  "$((ticks_after - ticks_before))" "$(getconf CLK_TCK)" "$time_before" "$time_after" <<'PYTHON'
+import sys
+
+log, first, last, ticks, ticks_per_second, start, end = sys.argv[1:]
+with open(log) as lines:
+    stamps = [int(line.split()[1]) for line in lines][int(first):int(last)]
+elapsed = float(end) - float(start)
+period = 1e9 / 70.086
+intervals = [b - a for a, b in zip(stamps, stamps[1:])]
+deviations = sorted(abs(interval - period) for interval in intervals)
+p99 = deviations[min(len(deviations) - 1, int(len(deviations) * 0.99))]
+rate = (len(stamps) - 1) / ((stamps[-1] - stamps[0]) / 1e9)
+print(f"window host over {elapsed:.1f} s under Xvfb, 1280 x 960 window")
+print(f"CPU: {100 * int(ticks) / int(ticks_per_second) / elapsed:.1f} % of one core (goal < 5 %)")
+print(f"frame rate: {rate:.3f} frames/s (goal 70.086)")
+print(f"frame interval: mean {sum(intervals) / len(intervals) / 1e6:.3f} ms, "
+      f"99th percentile {p99 / 1e6:.3f} ms from {period / 1e6:.3f} ms (goal within 2 ms), "
+      f"longest {max(intervals) / 1e6:.3f} ms")
+PYTHON

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "hosts/window/window_actions.h"
+#include "platform/host_interfaces.h"
+
+namespace adcrawl::window {
+
+// A request to close the window, or SIGINT or SIGTERM (which SDL turns into the
+// same request), reaches the program as this key going down.
+inline constexpr std::uint8_t kCloseRequestCode = 0x01;  // Esc
+
+// The keyboard of the emulated PC: at every read of its data port, drains the
+// host's events up to the next key press, turning keys into set-1 scan codes
+// and passing window events on.
+class HostEvents final : public platform::KeySource {
+ public:
+  explicit HostEvents(WindowActions& window) : window_(window) {}
+
+  std::uint8_t LastByte(std::uint64_t retraces_begun, std::uint8_t held) override;
+
+ private:
+  // The byte the keyboard sends for the event, if any.
+  std::optional<std::uint8_t> Handle(const SDL_Event& event);
+
+  WindowActions& window_;
+};
+
+}  // namespace adcrawl::window

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace adcrawl::window {
+
+// What host events can ask of the window, once it is open.
+class WindowActions {
+ public:
+  virtual ~WindowActions() = default;
+  virtual void ToggleFullscreen() = 0;
+  // Fits the picture to the window's size and draws it whole again.
+  virtual void Relayout() = 0;
+};
+
+}  // namespace adcrawl::window

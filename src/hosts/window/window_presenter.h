@@ -1,0 +1,49 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "hosts/window/picture_layout.h"
+#include "hosts/window/sharp_scaler.h"
+#include "platform/host_interfaces.h"
+
+namespace adcrawl::window {
+
+// The desktop window and the drawing of the emulated screen into it. Only the
+// rows that changed since the last picture are scaled and sent to the display,
+// so the crawl costs little more than its 80 moving rows.
+class WindowPresenter {
+ public:
+  // Opens the window; throws std::runtime_error with SDL's reason when it cannot.
+  WindowPresenter();
+
+  void Show(const std::uint8_t* pixels, const platform::Palette& palette);
+  // Fits the picture to the window's current size and redraws it whole with the next picture.
+  void Relayout();
+  void ToggleFullscreen();
+
+ private:
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+
+  // The source rows that differ from what the window shows.
+  ScreenRows ChangedRows(const std::uint8_t* pixels, const platform::Palette& palette) const;
+  void MapColours(const platform::Palette& palette);
+
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  SDL_Surface* surface_ = nullptr;  // the window's, in pixels
+  PictureLayout layout_;
+  std::optional<SharpScaler> scaler_;
+  bool redraw_whole_ = true;
+  std::array<std::uint8_t, platform::kVisibleBytes> shown_{};
+  platform::Palette shown_palette_{};
+  std::array<std::uint32_t, platform::kPaletteEntries> colours_{};  // in the surface's format
+  std::array<std::uint32_t, platform::kVisibleBytes> screen_{};     // shown_ in colours_
+};
+
+}  // namespace adcrawl::window

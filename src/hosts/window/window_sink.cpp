@@ -1,0 +1,43 @@
+#include "hosts/window/window_sink.h"
+
+#include <stdexcept>
+
+#include "platform/vga.h"
+
+namespace adcrawl::window {
+
+void WindowSink::ShowFrame(const platform::Frame& frame) {
+  if (!presenter_) {
+    return;
+  }
+  presenter_->Show(frame.pixels, *frame.palette);
+  if (log_ != nullptr) {
+    log_->Record(frame.retrace);
+  }
+}
+
+void WindowSink::ModeSet(std::uint8_t mode) {
+  if (mode != platform::kModeGraphics320x200 || presenter_) {
+    return;
+  }
+  try {
+    presenter_.emplace();
+  } catch (const std::runtime_error& error) {
+    failure_ = error.what();
+    throw platform::HostStop{};
+  }
+}
+
+void WindowSink::ToggleFullscreen() {
+  if (presenter_) {
+    presenter_->ToggleFullscreen();
+  }
+}
+
+void WindowSink::Relayout() {
+  if (presenter_) {
+    presenter_->Relayout();
+  }
+}
+
+}  // namespace adcrawl::window

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "hosts/window/frame_log.h"
+#include "hosts/window/window_actions.h"
+#include "hosts/window/window_presenter.h"
+#include "platform/host_interfaces.h"
+
+namespace adcrawl::window {
+
+// The emulated PC's display: the window opens at the first switch to the
+// graphics mode, so a run that fails before it shows none.
+class WindowSink final : public platform::DisplaySink, public WindowActions {
+ public:
+  explicit WindowSink(FrameLog* log) : log_(log) {}
+
+  void ShowFrame(const platform::Frame& frame) override;
+  // Throws platform::HostStop when the window cannot be opened; failure() says why.
+  void ModeSet(std::uint8_t mode) override;
+
+  void ToggleFullscreen() override;
+  void Relayout() override;
+
+  const std::string& failure() const { return failure_; }
+
+ private:
+  FrameLog* log_;
+  std::optional<WindowPresenter> presenter_;
+  std::string failure_;
+};
+
+}  // namespace adcrawl::window

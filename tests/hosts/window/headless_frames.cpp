@@ -1,0 +1,35 @@
+// Writes what the program shows in crawl frames <first> to <last> on the
+// simulated clock: the palette (768 bytes, 6-bit levels), then each frame's
+// 64,000 palette indices. The window tests compare screenshots against it.
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "support/test_pc.h"
+
+int main(int argc, char** argv) {
+  using namespace adcrawl;
+  if (argc != 4) {
+    std::cerr << "usage: headless_frames <first> <last> <output>\n";
+    return EXIT_FAILURE;
+  }
+  const std::uint64_t first = std::stoull(argv[1]);
+  const std::uint64_t last = std::stoull(argv[2]);
+  std::ofstream out(argv[3], std::ios::binary);
+  testing::TestPc machine;
+  bool palette_written = false;
+  machine.RunFrames(last, [&](std::uint64_t frame, const std::uint8_t* pixels) {
+    if (frame < first) {
+      return;
+    }
+    if (!palette_written) {
+      const platform::Palette& palette = machine.pc.vga().palette();
+      out.write(reinterpret_cast<const char*>(palette.data()),
+                static_cast<std::streamsize>(palette.size()));
+      palette_written = true;
+    }
+    out.write(reinterpret_cast<const char*>(pixels), platform::kVisibleBytes);
+  });
+  return out ? EXIT_SUCCESS : EXIT_FAILURE;
+}
