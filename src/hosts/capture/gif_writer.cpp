@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "hosts/capture/colour_levels.h"
+#include "platform/colour_levels.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -62,7 +62,7 @@ void GifWriter::WriteHeader(const platform::Palette& palette) {
   PutWord(bytes_, scaler_.width());
   PutWord(bytes_, scaler_.height());
   bytes_.insert(bytes_.end(), {kGlobalTableOf256, 0, 0});
-  const platform::Palette levels = EightBitPalette(palette);
+  const platform::Palette levels = platform::EightBitPalette(palette);
   bytes_.insert(bytes_.end(), levels.begin(), levels.end());
   // Loop for ever.
   bytes_.insert(bytes_.end(), {kExtension, kApplication, 11});

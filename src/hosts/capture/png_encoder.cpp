@@ -4,8 +4,8 @@
 
 #include <csetjmp>
 
-#include "hosts/capture/colour_levels.h"
 #include "hosts/capture/io_error.h"
+#include "platform/colour_levels.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -39,7 +39,7 @@ bool Encode(png_structp png, png_infop info, const IndexedImage& image, const pn
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const IndexedImage& image) {
-  const platform::Palette levels = EightBitPalette(*image.palette);
+  const platform::Palette levels = platform::EightBitPalette(*image.palette);
   std::vector<png_color> colours(platform::kPaletteEntries);
   for (int n = 0; n < platform::kPaletteEntries; ++n) {
     colours[n] = {levels[n * 3], levels[n * 3 + 1], levels[n * 3 + 2]};

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "hosts/capture/colour_levels.h"
+#include "platform/colour_levels.h"
 
 namespace adcrawl::capture {
 
@@ -11,7 +11,7 @@ void RawWriter::Add(std::uint64_t, const std::uint8_t* pixels, const platform::P
 }
 
 void RgbWriter::Add(std::uint64_t, const std::uint8_t* pixels, const platform::Palette& palette) {
-  const platform::Palette colours = EightBitPalette(palette);
+  const platform::Palette colours = platform::EightBitPalette(palette);
   std::uint8_t* out = rgb_.data();
   for (int n = 0; n < platform::kVisibleBytes; ++n, out += 3) {
     std::memcpy(out, &colours[pixels[n] * 3], 3);

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/colour_levels.h"
+
 namespace adcrawl::window {
 namespace {
 
@@ -22,12 +24,6 @@ PixelSize UsableDisplaySize() {
     return kFallbackUsable;
   }
   return {bounds.w, bounds.h};
-}
-
-// The DAC's 6-bit levels, spread over 8 bits so that 63 is full intensity.
-std::uint8_t Expand(std::uint8_t level) {
-  const auto six_bits = static_cast<std::uint8_t>(level & 0x3F);
-  return static_cast<std::uint8_t>(six_bits << 2 | six_bits >> 4);
 }
 
 }  // namespace
@@ -129,8 +125,9 @@ ScreenRows WindowPresenter::ChangedRows(const std::uint8_t* pixels,
 
 void WindowPresenter::MapColours(const platform::Palette& palette) {
   for (int index = 0; index < platform::kPaletteEntries; ++index) {
-    colours_[index] = SDL_MapRGB(surface_->format, Expand(palette[index * 3]),
-                                 Expand(palette[index * 3 + 1]), Expand(palette[index * 3 + 2]));
+    colours_[index] = SDL_MapRGB(surface_->format, platform::EightBitLevel(palette[index * 3]),
+                                 platform::EightBitLevel(palette[index * 3 + 1]),
+                                 platform::EightBitLevel(palette[index * 3 + 2]));
   }
   shown_palette_ = palette;
 }

@@ -5,10 +5,11 @@
 #include <map>
 #include <set>
 
-#include "hosts/capture/colour_levels.h"
 #include "hosts/capture/gif_timing.h"
 #include "hosts/capture/image_scaling.h"
 #include "image_decoders.h"
+#include "platform/colour_levels.h"
+#include "support/free_store_run.h"
 #include "support/test_pc.h"
 #include "tool_runner.h"
 
@@ -16,6 +17,7 @@ namespace adcrawl::capture {
 namespace {
 
 using testing::Bytes;
+using adcrawl::testing::IsFailureLine;
 using testing::ReadFile;
 using testing::RunTool;
 using testing::ScratchFolder;
@@ -127,21 +129,6 @@ TEST(CaptureToolTest, KeyEndsTheProgramAfterItsFrame) {
   }
 }
 
-// "Runtime error 203 at SSSS:OOOO." and CR LF, with uppercase hexadecimal digits.
-bool IsFailureLine(const std::string& line) {
-  const std::string kPattern = "Runtime error 203 at HHHH:HHHH.\r\n";
-  if (line.size() != kPattern.size()) {
-    return false;
-  }
-  for (std::size_t n = 0; n < line.size(); ++n) {
-    const bool hex = (line[n] >= '0' && line[n] <= '9') || (line[n] >= 'A' && line[n] <= 'F');
-    if (kPattern[n] == 'H' ? !hex : line[n] != kPattern[n]) {
-      return false;
-    }
-  }
-  return true;
-}
-
 TEST(CaptureToolTest, FreeStoreFailurePassesTheLineAndStatusThrough) {
   // Bytes granted, and which allocation fails: text canvas, glyph strip, pristine canvas.
   const std::map<std::size_t, int> kCases = {{0, 0},     {63999, 0}, {64000, 1},
@@ -191,7 +178,8 @@ TEST(CaptureToolTest, PaletteAndRgbFrames) {
   ASSERT_EQ(raw.size(), 2 * kFrameBytes);
   for (std::size_t n = 0; n < raw.size(); ++n) {
     for (int component = 0; component < 3; ++component) {
-      ASSERT_EQ(rgb[n * 3 + component], EightBitLevel(palette[raw[n] * 3 + component])) << n;
+      ASSERT_EQ(rgb[n * 3 + component], platform::EightBitLevel(palette[raw[n] * 3 + component]))
+          << n;
     }
   }
 }
@@ -216,7 +204,7 @@ TEST(CaptureToolTest, PngFramesReadBackToTheSameIndices) {
     EXPECT_EQ(png.pixels_per_unit_x, 6U) << "pixels 5 wide, 6 tall";
     EXPECT_EQ(png.pixels_per_unit_y, 5U);
     for (std::size_t c = 0; c < png.colours.size(); ++c) {
-      ASSERT_EQ(png.colours[c], EightBitLevel(FirstCycle().palette[c]));
+      ASSERT_EQ(png.colours[c], platform::EightBitLevel(FirstCycle().palette[c]));
     }
   }
   EXPECT_EQ(testing::DecodePng(folder.Path("still.png")).indices, FirstCycle().frames[9]);

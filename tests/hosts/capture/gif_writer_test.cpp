@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "hosts/capture/colour_levels.h"
 #include "image_decoders.h"
+#include "platform/colour_levels.h"
 #include "tool_runner.h"
 
 namespace adcrawl::capture {
@@ -74,7 +74,7 @@ TEST(GifWriterTest, GiflibReadsBackEveryShownFrame) {
     EXPECT_EQ(gif.height, scaler.height());
     EXPECT_TRUE(gif.loops);
     for (std::size_t n = 0; n < palette.size(); ++n) {
-      ASSERT_EQ(gif.colours[n], EightBitLevel(palette[n]));
+      ASSERT_EQ(gif.colours[n], platform::EightBitLevel(palette[n]));
     }
     std::size_t image = 0;
     for (std::size_t n = 0; n < frames.size(); ++n) {

@@ -2,22 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/capture/colour_levels.h"
 #include "hosts/capture/output_file.h"
 #include "image_decoders.h"
+#include "platform/colour_levels.h"
 #include "tool_runner.h"
 
 namespace adcrawl::capture {
 namespace {
 
 TEST(ColourLevelsTest, SpreadsSixBitsOverTheFullRange) {
-  EXPECT_EQ(EightBitLevel(0), 0);
-  EXPECT_EQ(EightBitLevel(1), 4);
-  EXPECT_EQ(EightBitLevel(32), 130);
-  EXPECT_EQ(EightBitLevel(63), 255);
+  EXPECT_EQ(platform::EightBitLevel(0), 0);
+  EXPECT_EQ(platform::EightBitLevel(1), 4);
+  EXPECT_EQ(platform::EightBitLevel(32), 130);
+  EXPECT_EQ(platform::EightBitLevel(63), 255);
   for (int level = 1; level < 64; ++level) {
-    EXPECT_GT(EightBitLevel(static_cast<std::uint8_t>(level)),
-              EightBitLevel(static_cast<std::uint8_t>(level - 1)));
+    EXPECT_GT(platform::EightBitLevel(static_cast<std::uint8_t>(level)),
+              platform::EightBitLevel(static_cast<std::uint8_t>(level - 1)));
   }
 }
 
@@ -50,7 +50,7 @@ TEST(PngEncoderTest, LibpngReadsBackIndicesPaletteAndPixelShape) {
     EXPECT_EQ(decoded.height, kHeight);
     EXPECT_EQ(decoded.indices, pixels);
     for (std::size_t n = 0; n < palette.size(); ++n) {
-      ASSERT_EQ(decoded.colours[n], EightBitLevel(palette[n])) << n;
+      ASSERT_EQ(decoded.colours[n], platform::EightBitLevel(palette[n])) << n;
     }
     EXPECT_EQ(decoded.pixels_per_unit_x, shape.across);
     EXPECT_EQ(decoded.pixels_per_unit_y, shape.down);
