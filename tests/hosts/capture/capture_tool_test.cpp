@@ -16,8 +16,8 @@
 namespace adcrawl::capture {
 namespace {
 
-using testing::Bytes;
 using adcrawl::testing::IsFailureLine;
+using testing::Bytes;
 using testing::ReadFile;
 using testing::RunTool;
 using testing::ScratchFolder;
