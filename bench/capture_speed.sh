@@ -3,14 +3,14 @@
 #   - the headless program without output, in frames per second, against 20,000;
 #   - a full 780-frame cycle to GIF against ffmpeg's GIF encoder on the same raw
 #     frames, in time and in file size (below 1 means adcrawl-capture wins).
-# Builds its own optimised binary; installs Debian's ffmpeg when missing.
+# Uses the optimised build; installs Debian's ffmpeg when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build=build/capture-bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DADCRAWL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j 8 --target adcrawl-capture >/dev/null
-tool="$build/src/hosts/capture/adcrawl-capture"
+scripts/install-deps
+cmake --preset release >/dev/null
+cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl-capture >/dev/null
+tool=build/release/src/hosts/capture/adcrawl-capture
 
 if ! command -v ffmpeg >/dev/null; then
   sudo=()
