@@ -32,6 +32,21 @@ TEST(PaletteRampsTest, GreyLevelsOfBothRamps) {
   }
 }
 
+TEST(PaletteRampsTest, WritesNoEntryOutsideTheRamps) {
+  testing::TestPc machine;
+  machine.pc.SetVideoMode(platform::kModeGraphics320x200);
+  const std::uint8_t kMarker = 0x2A;
+  for (int entry : {0, 127, 254, 255}) {
+    machine.pc.SetPaletteEntry(static_cast<std::uint8_t>(entry), kMarker, kMarker, kMarker);
+  }
+  ProgramPalette(machine.pc);
+  for (int entry : {0, 127, 254, 255}) {
+    for (int component = 0; component < 3; ++component) {
+      EXPECT_EQ(machine.pc.vga().palette()[entry * 3 + component], kMarker) << entry;
+    }
+  }
+}
+
 TEST(PaletteRampsTest, FourEntriesKeepTheModesDefault) {
   testing::TestPc machine;
   machine.pc.SetVideoMode(platform::kModeGraphics320x200);

@@ -22,7 +22,7 @@ TEST(CrawlLoopTest, FirstRestartAfter779FramesThenEvery780) {
   std::vector<std::uint64_t> restarts;
   machine.sink.on_frame = [&](const platform::Frame& frame) {
     // At retrace n + 1 frame n is about to be drawn, with its count already set.
-    if (frame.retrace >= 1 && machine.state->FrameCount == 0) {
+    if (machine.state->FrameCount == 0) {
       const std::uint64_t crawl_frame = frame.retrace - 1;
       restarts.push_back(crawl_frame);
       EXPECT_TRUE(std::equal(machine.state->TextCanvas, machine.state->TextCanvas + kCanvasBytes,
@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"PressAndReleaseBetweenTwoTests",
                               {KeyAtFrame(7, kKeyADown), KeyAtFrame(7, kKeyAUp)},
                               std::nullopt},
-                      KeyCase{"HighestMakeCode", {KeyAtFrame(100, 0x7F)}, 101}),
+                      KeyCase{"HighestMakeCode", {KeyAtFrame(100, 0x7F)}, 101},
+                      KeyCase{"LowestBreakCode", {KeyAtFrame(100, 0x80)}, std::nullopt}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -77,6 +77,7 @@ TEST(MainSequenceTest, EachAllocationFailsWithItsOwnLocationAndDisplay) {
     } else {
       EXPECT_EQ(outcome.mode, platform::kModeText80x25);
       EXPECT_TRUE(outcome.modes_set.empty());
+      EXPECT_TRUE(outcome.untouched_screen);
     }
   }
   std::set<std::string> distinct;

@@ -146,6 +146,20 @@ TEST(DrawGlyphBoundsTest, AnyMessageStaysInsideStripAndCanvas) {
   EXPECT_TRUE(guards_intact(canvas_memory, kCanvasBytes));
 }
 
+TEST(DrawGlyphBoundsTest, PixelsBelowTheCanvasAreNotWrittenAndOffsetsDoNotWrap) {
+  auto state = std::make_unique<ProgramState>();
+  std::vector<std::uint8_t> strip(kStripBytes, 2);
+  std::vector<std::uint8_t> canvas(kCanvasBytes, 7);
+  state->GlyphStrip = strip.data();
+  state->TextCanvas = canvas.data();
+  DrawGlyph(*state, 0xFFFF, 0xFFFF, 0);
+  DrawGlyph(*state, 0, 0xFFF0, 0);
+  EXPECT_TRUE(std::all_of(canvas.begin(), canvas.end(), [](std::uint8_t b) { return b == 7; }));
+  DrawGlyph(*state, 72, 799, 0);
+  EXPECT_EQ(std::count(canvas.begin(), canvas.end(), 1), 8) << "only the cell's first row fits";
+  EXPECT_TRUE(std::all_of(canvas.end() - 8, canvas.end(), [](std::uint8_t b) { return b == 1; }));
+}
+
 TEST(DrawGlyphBoundsTest, CellPastTheStripEndIsPaper) {
   auto state = std::make_unique<ProgramState>();
   std::vector<std::uint8_t> strip(kStripBytes, 2);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace adcrawl {
@@ -41,15 +43,25 @@ TEST_F(MessageTableTest, SeventyOneBlankRowsAndThirtyTextRows) {
   }
 }
 
-TEST_F(MessageTableTest, TextRowsAndTheirLengths) {
-  const struct {
-    int row;
-    const char* text;
-  } kFixed[] = {{10, " STEP IN "}, {20, " LANTERNS"}, {42, "KESTRAVEL"}, {51, "QUILLMARK"},
-                {73, "ROLLOVER "}, {75, " 2 NODES"},  {83, "VIA ISDN"},  {97, "   QWT   "}};
-  for (const auto& fixed : kFixed) {
-    EXPECT_EQ(Row(fixed.row), fixed.text);
+TEST_F(MessageTableTest, EveryRowHoldsItsText) {
+  // Rows of digits are checked by their form below; every row not named is blank.
+  const std::map<int, std::string> kWords = {
+      {10, " STEP IN "}, {12, "   TO    "}, {14, " A QUIET "}, {16, "  HALL   "}, {18, "WHERE THE"},
+      {20, " LANTERNS"}, {22, "   BURN  "}, {24, "   LOW   "}, {30, "  KEEP   "}, {31, " VOICES  "},
+      {32, "  DOWN   "}, {42, "KESTRAVEL"}, {44, " NETWORK "}, {46, " VELDORN "}, {50, " BASE OF "},
+      {51, "QUILLMARK"}, {55, " 6 NODES "}, {73, "ROLLOVER "}, {75, " 2 NODES"},  {83, "VIA ISDN"},
+      {84, "  DIAL   "}, {91, "  ELSE   "}, {95, "   HEY   "}, {97, "   QWT   "}};
+  const std::set<int> kNumbers = {60, 63, 68, 78, 89, 93};
+  for (int k = 0; k < kMessageRowCount; ++k) {
+    if (kWords.count(k) != 0) {
+      EXPECT_EQ(Row(k), kWords.at(k)) << k;
+    } else if (kNumbers.count(k) == 0) {
+      EXPECT_EQ(Row(k), "          ") << k;
+    }
   }
+}
+
+TEST_F(MessageTableTest, TextRowsAndTheirLengths) {
   EXPECT_EQ(state_->MessageRows[75].length, 8);
   EXPECT_EQ(state_->MessageRows[83].length, 8);
   // The blank row's tenth space stays behind the shorter text.
