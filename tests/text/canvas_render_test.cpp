@@ -146,12 +146,21 @@ TEST(DrawGlyphBoundsTest, AnyMessageStaysInsideStripAndCanvas) {
   EXPECT_TRUE(guards_intact(canvas_memory, kCanvasBytes));
 }
 
+// A strip that is ink everywhere, over a canvas filled with one value.
+struct InkOverCanvas {
+  explicit InkOverCanvas(std::uint8_t fill) : canvas(kCanvasBytes, fill) {
+    state->GlyphStrip = strip.data();
+    state->TextCanvas = canvas.data();
+  }
+  std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+  std::vector<std::uint8_t> strip = std::vector<std::uint8_t>(kStripBytes, 2);
+  std::vector<std::uint8_t> canvas;
+};
+
 TEST(DrawGlyphBoundsTest, PixelsBelowTheCanvasAreNotWrittenAndOffsetsDoNotWrap) {
-  auto state = std::make_unique<ProgramState>();
-  std::vector<std::uint8_t> strip(kStripBytes, 2);
-  std::vector<std::uint8_t> canvas(kCanvasBytes, 7);
-  state->GlyphStrip = strip.data();
-  state->TextCanvas = canvas.data();
+  InkOverCanvas buffers(7);
+  ProgramState* state = buffers.state.get();
+  const std::vector<std::uint8_t>& canvas = buffers.canvas;
   DrawGlyph(*state, 0xFFFF, 0xFFFF, 0);
   DrawGlyph(*state, 0, 0xFFF0, 0);
   EXPECT_TRUE(std::all_of(canvas.begin(), canvas.end(), [](std::uint8_t b) { return b == 7; }));
@@ -161,12 +170,9 @@ TEST(DrawGlyphBoundsTest, PixelsBelowTheCanvasAreNotWrittenAndOffsetsDoNotWrap) 
 }
 
 TEST(DrawGlyphBoundsTest, CellPastTheStripEndIsPaper) {
-  auto state = std::make_unique<ProgramState>();
-  std::vector<std::uint8_t> strip(kStripBytes, 2);
-  std::vector<std::uint8_t> canvas(kCanvasBytes, 0);
-  state->GlyphStrip = strip.data();
-  state->TextCanvas = canvas.data();
-  DrawGlyph(*state, 0, 0, 255);  // rows 6 and 7 of this cell lie past the strip
+  InkOverCanvas buffers(0);
+  const std::vector<std::uint8_t>& canvas = buffers.canvas;
+  DrawGlyph(*buffers.state, 0, 0, 255);  // rows 6 and 7 of this cell lie past the strip
   for (int c = 0; c < 8; ++c) {
     EXPECT_EQ(canvas[0 * 80 + c], 1);
     EXPECT_EQ(canvas[7 * 80 + c], 255);

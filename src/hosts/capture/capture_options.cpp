@@ -6,6 +6,7 @@
 #include <set>
 
 #include "hosts/capture/output_file.h"
+#include "platform/pc.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -131,8 +132,8 @@ CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
   return options;
 }
 
-const char* HelpText() {
-  return R"(Usage: adcrawl-capture [OPTION]...
+std::string HelpText() {
+  std::string text = R"(Usage: adcrawl-capture [OPTION]...
 Runs the crawl headless on the simulated clock and writes what the screen showed.
 Frame k is the picture shown after crawl frame k has been drawn; frame 0 is the
 first the crawl draws. FILE may be - for standard output (one output at most).
@@ -140,7 +141,7 @@ first the crawl draws. FILE may be - for standard output (one output at most).
   --frames N          record N frames (default 780, one cycle)
   --skip N            run N crawl frames before recording starts
   --key-at N          a key goes down after frame N: the program ends after it
-  --free-store BYTES  free store the emulated DOS grants (default 524288)
+  --free-store BYTES  free store the emulated DOS grants (default @FREE_STORE@)
   --raw FILE          the frames as palette indices, 64000 bytes each
   --rgb FILE          the frames as 24-bit RGB, 192000 bytes each
   --palette FILE      the palette, 768 bytes of red, green, blue, each 0..63
@@ -156,6 +157,9 @@ first the crawl draws. FILE may be - for standard output (one output at most).
 Exit status: the program's own (0, or 203 when the free store is too small),
 1 when an output cannot be written, 2 for bad arguments.
 )";
+  const std::string marker = "@FREE_STORE@";
+  return text.replace(text.find(marker), marker.size(),
+                      std::to_string(platform::kDefaultFreeStoreBytes));
 }
 
 }  // namespace adcrawl::capture

@@ -44,6 +44,6 @@ struct CaptureOptions {
 // The arguments after the program name. Throws UsageError.
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments);
 
-const char* HelpText();
+std::string HelpText();
 
 }  // namespace adcrawl::capture

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     const CaptureOptions options = ParseArguments({argv + 1, argv + argc});
     switch (options.request) {
       case Request::kHelp:
-        std::fputs(HelpText(), stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
       case Request::kVersion:
         std::puts("adcrawl-capture " ADCRAWL_VERSION);
