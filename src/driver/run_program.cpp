@@ -6,17 +6,17 @@
 
 namespace adcrawl {
 
-std::optional<int> RunProgram(platform::Pc& pc, ProgramState& state) {
+RunOutcome RunProgram(platform::Pc& pc, ProgramState& state) {
   try {
     RunMainSequence(state, pc);
   } catch (const platform::ProgramExit& exit) {
-    return exit.status;
-  } catch (const platform::HostStop&) {
-    return std::nullopt;
+    return {exit.status, {}};
+  } catch (const platform::HostStop& stop) {
+    return {std::nullopt, stop.reason};
   }
 }
 
-std::optional<int> RunProgram(platform::Pc& pc) {
+RunOutcome RunProgram(platform::Pc& pc) {
   auto state = std::make_unique<ProgramState>();
   return RunProgram(pc, *state);
 }

@@ -14,7 +14,7 @@ constexpr std::uint32_t kParagraph = 16;
 
 }  // namespace
 
-Dos::Dos(std::size_t free_store_bytes, std::ostream& console)
+Dos::Dos(std::size_t free_store_bytes, Console& console)
     : arena_(free_store_bytes), console_(console) {}
 
 std::uint8_t* Dos::Allocate(std::size_t bytes, std::uintptr_t code_address) {
@@ -28,7 +28,7 @@ std::uint8_t* Dos::Allocate(std::size_t bytes, std::uintptr_t code_address) {
 
 void Dos::Exit(int status) { throw ProgramExit{status}; }
 
-void Dos::ConsoleOutput(char character) { console_.put(character); }
+void Dos::ConsoleOutput(char character) { console_.Put(character); }
 
 FarPointer Dos::AddressOf(const std::uint8_t* block) const {
   const auto position = static_cast<std::uint32_t>(block - arena_.data());
@@ -53,7 +53,7 @@ void Dos::RunTimeError(int error, std::uintptr_t code_address) {
   for (int i = 0; i < length; ++i) {
     ConsoleOutput(line[i]);
   }
-  console_.flush();
+  console_.Flush();
   Exit(error);
 }
 

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace adcrawl::platform {
 
@@ -24,7 +25,7 @@ inline constexpr int kHeapOverflowError = 203;
 // load, one-character console output and program exit.
 class Dos {
  public:
-  Dos(std::size_t free_store_bytes, std::ostream& console);
+  Dos(std::size_t free_store_bytes, Console& console);
 
   // Returns the block, or writes the run-time error line for the code address
   // given and exits with 203. Blocks are never freed.
@@ -42,7 +43,7 @@ class Dos {
 
   std::vector<std::uint8_t> arena_;
   std::size_t in_use_ = 0;
-  std::ostream& console_;
+  Console& console_;
 };
 
 // Where a code address lies in the program image, as segment:offset.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 
 // What the emulated PC needs from the world around it: a clock for the vertical
 // retrace, a keyboard, and somewhere to show the picture.
@@ -12,6 +14,8 @@ inline constexpr int kScreenHeight = 200;
 inline constexpr int kVisibleBytes = kScreenWidth * kScreenHeight;
 inline constexpr int kPaletteEntries = 256;
 using Palette = std::array<std::uint8_t, kPaletteEntries * 3>;  // red, green, blue 0..63
+// The visible part of the video window: palette indices, row-major.
+using ScreenPixels = std::span<const std::uint8_t, kVisibleBytes>;
 
 // The retrace bit at one moment, and how many retraces have begun since the clock started.
 struct RetraceSample {
@@ -36,7 +40,7 @@ class KeySource {
 };
 
 struct Frame {
-  const std::uint8_t* pixels = nullptr;  // kVisibleBytes palette indices, row-major
+  ScreenPixels pixels;
   const Palette* palette = nullptr;
   std::uint64_t retrace = 0;  // which retrace start this picture was shown at, from 1
 };
@@ -50,7 +54,10 @@ class DisplaySink {
   virtual void ModeSet(std::uint8_t /*mode*/) {}
 };
 
-// Thrown from a host's clock, key source or sink to end a run early.
-struct HostStop {};
+// Thrown from a host's clock, key source or sink to end a run early. The reason
+// is for the host to report; a planned stop leaves it empty.
+struct HostStop {
+  std::string reason;
+};
 
 }  // namespace adcrawl::platform

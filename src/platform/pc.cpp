@@ -24,7 +24,7 @@ std::uint8_t Pc::InPort(std::uint16_t port) {
     const RetraceSample sample = clock_.Poll();
     if (sample.retraces_begun > retraces_seen_) {
       retraces_seen_ = sample.retraces_begun;
-      display_.ShowFrame({vga_.window(), &vga_.palette(), retraces_seen_});
+      display_.ShowFrame({vga_.visible(), &vga_.palette(), retraces_seen_});
     }
     return sample.in_retrace ? kRetraceBit : 0;
   }

@@ -2,8 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 
+#include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/host_interfaces.h"
 #include "platform/keyboard_controller.h"
@@ -21,7 +21,7 @@ struct PcConnections {
   RetraceClock& clock;
   KeySource& keys;
   DisplaySink& display;
-  std::ostream& console;
+  Console& console;
   std::size_t free_store_bytes = kDefaultFreeStoreBytes;
 };
 

@@ -31,6 +31,7 @@ class Vga {
   std::uint8_t mode() const { return mode_; }
   std::uint8_t* window() { return window_.data(); }
   const std::uint8_t* window() const { return window_.data(); }
+  ScreenPixels visible() const { return ScreenPixels(window_.data(), kVisibleBytes); }
   const TextScreen& text_screen() const { return text_; }
   const Palette& palette() const { return palette_; }
 

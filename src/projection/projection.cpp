@@ -23,8 +23,10 @@ bool RoundsHalfDown(std::uint16_t i, std::uint16_t j) {
     return false;
   }
   const auto whole = static_cast<std::uint16_t>(twice / i / 2);
-  return std::ranges::find(kRowsWithLowHalves, i) != kRowsWithLowHalves.end() &&
-         std::ranges::find(kHalvesRoundedDown, whole) != kHalvesRoundedDown.end();
+  return std::find(kRowsWithLowHalves.begin(), kRowsWithLowHalves.end(), i) !=
+             kRowsWithLowHalves.end() &&
+         std::find(kHalvesRoundedDown.begin(), kHalvesRoundedDown.end(), whole) !=
+             kHalvesRoundedDown.end();
 }
 
 }  // namespace

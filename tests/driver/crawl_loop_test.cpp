@@ -44,7 +44,7 @@ TEST(CrawlLoopTest, FrameShowsTheScrolledCanvasThroughTheTables) {
   const std::vector<std::uint64_t> kFrames = {0, 1, 80, 400, 718, 719, 778};
   const testing::Screen before_crawl = testing::StarScreen();
   int checked = 0;
-  machine.RunFrames(kFrames.back(), [&](std::uint64_t n, const std::uint8_t* screen) {
+  machine.RunFrames(kFrames.back(), [&](std::uint64_t n, platform::ScreenPixels screen) {
     const std::uint8_t* pristine = machine.state->PristineCanvas;
     if (std::find(kFrames.begin(), kFrames.end(), n) == kFrames.end()) {
       return;

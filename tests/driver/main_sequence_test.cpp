@@ -35,8 +35,8 @@ TEST(MainSequenceTest, RunsAreIdentical) {
   auto shown = [] {
     TestPc machine;
     std::vector<std::uint8_t> frames;
-    machine.RunFrames(30, [&](std::uint64_t, const std::uint8_t* screen) {
-      frames.insert(frames.end(), screen, screen + platform::kVisibleBytes);
+    machine.RunFrames(30, [&](std::uint64_t, platform::ScreenPixels screen) {
+      frames.insert(frames.end(), screen.begin(), screen.end());
     });
     return frames;
   };

@@ -19,7 +19,7 @@ TEST(PcTest, SimulatedRetraceAlternatesAndEachStartIsShownOnce) {
   std::vector<std::uint64_t> shown;
   machine.sink.on_frame = [&](const Frame& frame) {
     shown.push_back(frame.retrace);
-    EXPECT_EQ(frame.pixels, machine.pc.VideoMemory());
+    EXPECT_EQ(frame.pixels.data(), machine.pc.VideoMemory());
     EXPECT_EQ(frame.palette, &machine.pc.vga().palette());
   };
   constexpr int kPolls = 6;

@@ -27,7 +27,7 @@ TEST(SoakTest, HundredThousandFramesRepeatByteForByteOnAFixedFreeStore) {
   std::uint64_t mismatched_frames = 0;
   std::uint64_t first_mismatch = 0;
   std::uint64_t frames_with_store_grown = 0;
-  machine.RunFrames(kSoakFrames - 1, [&](std::uint64_t n, const std::uint8_t* screen) {
+  machine.RunFrames(kSoakFrames - 1, [&](std::uint64_t n, platform::ScreenPixels screen) {
     ++frames_shown;
     if (machine.pc.dos().free_store_in_use() != kInUseAfterStart) {
       ++frames_with_store_grown;
@@ -41,12 +41,12 @@ TEST(SoakTest, HundredThousandFramesRepeatByteForByteOnAFixedFreeStore) {
     if (earlier) {
       ++frames_compared;
       const std::uint8_t* then = ring.data() + *earlier % kCycle * platform::kVisibleBytes;
-      if (std::memcmp(screen, then, platform::kVisibleBytes) != 0) {
+      if (std::memcmp(screen.data(), then, platform::kVisibleBytes) != 0) {
         first_mismatch = mismatched_frames == 0 ? n : first_mismatch;
         ++mismatched_frames;
       }
     }
-    std::memcpy(ring.data() + n % kCycle * platform::kVisibleBytes, screen,
+    std::memcpy(ring.data() + n % kCycle * platform::kVisibleBytes, screen.data(),
                 platform::kVisibleBytes);
   });
   EXPECT_EQ(frames_shown, kSoakFrames);

@@ -6,17 +6,16 @@
 
 namespace adcrawl::testing {
 
-std::optional<int> TestPc::Run() { return RunProgram(pc, *state); }
+std::optional<int> TestPc::Run() { return RunProgram(pc, *state).status; }
 
 void TestPc::RunFrames(
     std::uint64_t last_frame,
-    const std::function<void(std::uint64_t, const std::uint8_t*)>& on_crawl_frame) {
-  // Retrace start n + 2 shows crawl frame n: the picture drawn after start n + 1.
+    const std::function<void(std::uint64_t, platform::ScreenPixels)>& on_crawl_frame) {
   sink.on_frame = [&](const platform::Frame& frame) {
-    if (frame.retrace < 2) {
+    if (!ShowsCrawlFrame(frame.retrace)) {
       return;
     }
-    const std::uint64_t crawl_frame = frame.retrace - 2;
+    const std::uint64_t crawl_frame = FrameShownAt(frame.retrace);
     on_crawl_frame(crawl_frame, frame.pixels);
     if (crawl_frame == last_frame) {
       throw platform::HostStop{};

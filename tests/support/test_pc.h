@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,16 @@ class CallbackSink final : public platform::DisplaySink {
   void ModeSet(std::uint8_t mode) override { modes.push_back(mode); }
 };
 
+// Console output kept in memory.
+class StringConsole final : public platform::Console {
+ public:
+  void Put(char character) override { text_.push_back(character); }
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
 // A PC on the simulated clock with scripted keys, a console kept in memory and
 // room for the program's state, ready for one run.
 struct TestPc {
@@ -44,12 +53,12 @@ struct TestPc {
   // Runs until crawl frame `last_frame` has been shown, calling on_crawl_frame for
   // frames 0..last_frame; the host then stops the program.
   void RunFrames(std::uint64_t last_frame,
-                 const std::function<void(std::uint64_t, const std::uint8_t*)>& on_crawl_frame);
+                 const std::function<void(std::uint64_t, platform::ScreenPixels)>& on_crawl_frame);
 
   platform::SimulatedRetraceClock clock;
   platform::ScriptedKeys keys;
   CallbackSink sink;
-  std::ostringstream console;
+  StringConsole console;
   platform::Pc pc;
   std::unique_ptr<ProgramState> state;
 };

@@ -1,7 +1,6 @@
 #include "hosts/capture/frame_recorder.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "driver/run_program.h"
 #include "platform/scripted_keys.h"
@@ -11,8 +10,6 @@ namespace adcrawl::capture {
 namespace {
 
 constexpr std::uint8_t kSpaceDown = 0x39;
-// Retrace start n shows crawl frame n - 2; the first one shows the stars alone.
-constexpr std::uint64_t kFirstCrawlRetrace = 2;
 
 // Takes what each retrace start shows and stops the program after the last
 // frame wanted.
@@ -25,21 +22,20 @@ class RecordingSink final : public platform::DisplaySink {
 
   void ShowFrame(const platform::Frame& frame) override {
     palette_ = *frame.palette;
-    if (frame.retrace >= kFirstCrawlRetrace &&
-        Deliver(frame.retrace - kFirstCrawlRetrace, frame.pixels)) {
+    if (ShowsCrawlFrame(frame.retrace) && Deliver(FrameShownAt(frame.retrace), frame.pixels)) {
       throw platform::HostStop{};
     }
   }
 
   // The frame drawn before the key test that ended the program: no retrace
   // showed it, but the graphics window still holds it.
-  void DeliverFinal(std::uint64_t crawl_frame, const std::uint8_t* pixels) {
+  void DeliverFinal(std::uint64_t crawl_frame, platform::ScreenPixels pixels) {
     Deliver(crawl_frame, pixels);
   }
 
  private:
   // Returns whether that was the last frame wanted.
-  bool Deliver(std::uint64_t crawl_frame, const std::uint8_t* pixels) {
+  bool Deliver(std::uint64_t crawl_frame, platform::ScreenPixels pixels) {
     if (crawl_frame < first_ || crawl_frame >= end_) {
       return false;
     }
@@ -77,12 +73,13 @@ int Record(const Recording& recording, const std::vector<FrameConsumer*>& consum
   platform::SimulatedRetraceClock clock;
   platform::ScriptedKeys key_source(std::move(keys));
   RecordingSink sink(recording, consumers);
-  platform::Pc pc({clock, key_source, sink, std::cout, recording.free_store_bytes});
-  const std::optional<int> status = RunProgram(pc);
+  platform::FileConsole console(stdout);
+  platform::Pc pc({clock, key_source, sink, console, recording.free_store_bytes});
+  const std::optional<int> status = RunProgram(pc).status;
   if (status == 0 && recording.key_after_frame) {
-    sink.DeliverFinal(*recording.key_after_frame, pc.vga().window());
+    sink.DeliverFinal(*recording.key_after_frame, pc.vga().visible());
   }
-  std::cout.flush();
+  console.Flush();
   return status.value_or(0);
 }
 

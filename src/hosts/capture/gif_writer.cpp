@@ -30,7 +30,7 @@ void PutText(std::vector<std::uint8_t>& out, const char* text) {
 
 }  // namespace
 
-void GifWriter::Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+void GifWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                     const platform::Palette& palette) {
   const std::uint64_t frame = crawl_frame - first_frame_;
   if (!timing_.Shows(frame)) {

@@ -21,7 +21,7 @@ class GifWriter final : public FrameConsumer {
             Enlargement enlargement)
       : file_(path), first_frame_(first_frame), timing_(timing), scaler_(enlargement) {}
 
-  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+  void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override;
 

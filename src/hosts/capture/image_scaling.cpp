@@ -26,7 +26,7 @@ FrameScaler::FrameScaler(Enlargement enlargement) {
   }
 }
 
-void FrameScaler::Scale(const std::uint8_t* pixels, std::vector<std::uint8_t>& out) const {
+void FrameScaler::Scale(platform::ScreenPixels pixels, std::vector<std::uint8_t>& out) const {
   const std::size_t row_bytes = source_column_.size();
   out.resize(row_bytes * source_row_.size());
   for (std::size_t y = 0; y < source_row_.size(); ++y) {
@@ -35,7 +35,7 @@ void FrameScaler::Scale(const std::uint8_t* pixels, std::vector<std::uint8_t>& o
       std::copy_n(row - row_bytes, row_bytes, row);
       continue;
     }
-    const std::uint8_t* source = pixels + source_row_[y] * platform::kScreenWidth;
+    const std::uint8_t* source = pixels.data() + source_row_[y] * platform::kScreenWidth;
     if (row_bytes == platform::kScreenWidth) {
       std::copy_n(source, row_bytes, row);
       continue;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host_interfaces.h"
+
 namespace adcrawl::capture {
 
 // Nearest-neighbour enlargement of the 320 x 200 picture: every pixel becomes
@@ -20,7 +22,7 @@ class FrameScaler {
   int width() const { return static_cast<int>(source_column_.size()); }
   int height() const { return static_cast<int>(source_row_.size()); }
   // Fills `out` with width() x height() indices, row-major.
-  void Scale(const std::uint8_t* pixels, std::vector<std::uint8_t>& out) const;
+  void Scale(platform::ScreenPixels pixels, std::vector<std::uint8_t>& out) const;
 
  private:
   std::vector<int> source_column_;

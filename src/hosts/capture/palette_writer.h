@@ -13,7 +13,7 @@ namespace adcrawl::capture {
 class PaletteWriter final : public FrameConsumer {
  public:
   explicit PaletteWriter(const std::string& path) : file_(path) {}
-  void Add(std::uint64_t, const std::uint8_t*, const platform::Palette& palette) override {
+  void Add(std::uint64_t, platform::ScreenPixels, const platform::Palette& palette) override {
     palette_ = palette;
   }
   void Finish() override;

@@ -16,7 +16,7 @@ constexpr int kMinimumNumberDigits = 6;
 
 }  // namespace
 
-void FramePngEncoder::Write(OutputFile& file, const std::uint8_t* pixels,
+void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
   scaler_.Scale(pixels, scaled_);
   IndexedImage image{scaler_.width(), scaler_.height(), scaled_.data(), &palette};
@@ -60,7 +60,7 @@ std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t
   return name;
 }
 
-void PngSequenceWriter::Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+void PngSequenceWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
   const std::filesystem::path path = folder_ / FileName(crawl_frame, last_frame_);
   OutputFile file(path.string());
@@ -69,7 +69,7 @@ void PngSequenceWriter::Add(std::uint64_t crawl_frame, const std::uint8_t* pixel
   written_.push_back(path);
 }
 
-void PngStillWriter::Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+void PngStillWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                          const platform::Palette& palette) {
   if (crawl_frame == crawl_frame_) {
     encoder_.Write(file_, pixels, palette);

@@ -15,7 +15,7 @@ class FramePngEncoder {
  public:
   explicit FramePngEncoder(Enlargement enlargement)
       : enlargement_(enlargement), scaler_(enlargement) {}
-  void Write(OutputFile& file, const std::uint8_t* pixels, const platform::Palette& palette);
+  void Write(OutputFile& file, platform::ScreenPixels pixels, const platform::Palette& palette);
 
  private:
   Enlargement enlargement_;
@@ -33,7 +33,7 @@ class PngSequenceWriter final : public FrameConsumer {
   PngSequenceWriter(const PngSequenceWriter&) = delete;
   PngSequenceWriter& operator=(const PngSequenceWriter&) = delete;
 
-  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+  void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override { finished_ = true; }
 
@@ -55,7 +55,7 @@ class PngStillWriter final : public FrameConsumer {
   PngStillWriter(const std::string& path, std::uint64_t crawl_frame, Enlargement enlargement)
       : file_(path), crawl_frame_(crawl_frame), encoder_(enlargement) {}
 
-  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+  void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override;
 

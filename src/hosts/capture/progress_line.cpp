@@ -21,7 +21,8 @@ ProgressLine::Terminal ProgressLine::StandardError() {
   return {isatty(STDERR_FILENO) != 0 ? stderr : nullptr};
 }
 
-void ProgressLine::Add(std::uint64_t crawl_frame, const std::uint8_t*, const platform::Palette&) {
+void ProgressLine::Add(std::uint64_t crawl_frame, platform::ScreenPixels,
+                       const platform::Palette&) {
   if (terminal_.out == nullptr) {
     return;
   }

@@ -21,7 +21,7 @@ class ProgressLine final : public FrameConsumer {
 
   ProgressLine(std::uint64_t first_frame, std::uint64_t frame_count, Terminal terminal);
 
-  void Add(std::uint64_t crawl_frame, const std::uint8_t*, const platform::Palette&) override;
+  void Add(std::uint64_t crawl_frame, platform::ScreenPixels, const platform::Palette&) override;
   void Finish() override;
 
   // Standard error when it is a terminal.

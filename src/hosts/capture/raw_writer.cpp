@@ -6,11 +6,12 @@
 
 namespace adcrawl::capture {
 
-void RawWriter::Add(std::uint64_t, const std::uint8_t* pixels, const platform::Palette&) {
-  file_.Write(pixels, platform::kVisibleBytes);
+void RawWriter::Add(std::uint64_t, platform::ScreenPixels pixels, const platform::Palette&) {
+  file_.Write(pixels.data(), pixels.size());
 }
 
-void RgbWriter::Add(std::uint64_t, const std::uint8_t* pixels, const platform::Palette& palette) {
+void RgbWriter::Add(std::uint64_t, platform::ScreenPixels pixels,
+                    const platform::Palette& palette) {
   const platform::Palette colours = platform::EightBitPalette(palette);
   std::uint8_t* out = rgb_.data();
   for (int n = 0; n < platform::kVisibleBytes; ++n, out += 3) {

@@ -14,7 +14,7 @@ inline constexpr std::size_t kRgbFrameBytes = platform::kVisibleBytes * 3;
 class RawWriter final : public FrameConsumer {
  public:
   explicit RawWriter(const std::string& path) : file_(path) {}
-  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+  void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override { file_.Commit(); }
 
@@ -26,7 +26,7 @@ class RawWriter final : public FrameConsumer {
 class RgbWriter final : public FrameConsumer {
  public:
   explicit RgbWriter(const std::string& path) : file_(path), rgb_(kRgbFrameBytes) {}
-  void Add(std::uint64_t crawl_frame, const std::uint8_t* pixels,
+  void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override { file_.Commit(); }
 

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 #include "driver/run_program.h"
@@ -41,7 +40,7 @@ int main() {
 
   const SdlVideo video;
   if (!video.ok) {
-    std::cerr << "adcrawl: cannot open a display: " << SDL_GetError() << '\n';
+    std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", SDL_GetError());
     return EXIT_FAILURE;
   }
   std::unique_ptr<window::FrameLog> log;
@@ -51,11 +50,12 @@ int main() {
   platform::RealTimeRetraceClock clock;
   window::WindowSink sink(log.get());
   window::HostEvents keys(sink);
-  platform::Pc pc({clock, keys, sink, std::cout});
-  const std::optional<int> status = RunProgram(pc);
-  if (!status) {
-    std::cerr << "adcrawl: " << sink.failure() << '\n';
+  platform::FileConsole console(stdout);
+  platform::Pc pc({clock, keys, sink, console});
+  const RunOutcome outcome = RunProgram(pc);
+  if (!outcome.status) {
+    std::fprintf(stderr, "adcrawl: %s\n", outcome.stop_reason.c_str());
     return EXIT_FAILURE;
   }
-  return *status;
+  return *outcome.status;
 }

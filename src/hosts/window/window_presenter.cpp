@@ -51,7 +51,7 @@ WindowPresenter::WindowPresenter() {
   SDL_UpdateWindowSurface(window_.get());
 }
 
-void WindowPresenter::Show(const std::uint8_t* pixels, const platform::Palette& palette) {
+void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
   if (!scaler_) {
     return;
   }
@@ -109,7 +109,7 @@ void WindowPresenter::ToggleFullscreen() {
   SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-ScreenRows WindowPresenter::ChangedRows(const std::uint8_t* pixels,
+ScreenRows WindowPresenter::ChangedRows(platform::ScreenPixels pixels,
                                         const platform::Palette& palette) const {
   ScreenRows changed;
   if (redraw_whole_ || palette != shown_palette_) {
@@ -118,7 +118,7 @@ ScreenRows WindowPresenter::ChangedRows(const std::uint8_t* pixels,
   for (int y = 0; y < platform::kScreenHeight; ++y) {
     const std::size_t offset = static_cast<std::size_t>(y) * platform::kScreenWidth;
     changed[static_cast<std::size_t>(y)] =
-        std::memcmp(pixels + offset, shown_.data() + offset, platform::kScreenWidth) != 0;
+        std::memcmp(pixels.data() + offset, shown_.data() + offset, platform::kScreenWidth) != 0;
   }
   return changed;
 }

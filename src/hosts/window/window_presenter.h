@@ -21,7 +21,7 @@ class WindowPresenter {
   // Opens the window; throws std::runtime_error with SDL's reason when it cannot.
   WindowPresenter();
 
-  void Show(const std::uint8_t* pixels, const platform::Palette& palette);
+  void Show(platform::ScreenPixels pixels, const platform::Palette& palette);
   // Fits the picture to the window's current size and redraws it whole with the next picture.
   void Relayout();
   void ToggleFullscreen();
@@ -32,7 +32,7 @@ class WindowPresenter {
   };
 
   // The source rows that differ from what the window shows.
-  ScreenRows ChangedRows(const std::uint8_t* pixels, const platform::Palette& palette) const;
+  ScreenRows ChangedRows(platform::ScreenPixels pixels, const platform::Palette& palette) const;
   void MapColours(const platform::Palette& palette);
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;

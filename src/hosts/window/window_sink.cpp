@@ -23,8 +23,7 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   try {
     presenter_.emplace();
   } catch (const std::runtime_error& error) {
-    failure_ = error.what();
-    throw platform::HostStop{};
+    throw platform::HostStop{error.what()};
   }
 }
 

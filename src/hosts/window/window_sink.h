@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "hosts/window/frame_log.h"
 #include "hosts/window/window_actions.h"
@@ -18,18 +17,15 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
   explicit WindowSink(FrameLog* log) : log_(log) {}
 
   void ShowFrame(const platform::Frame& frame) override;
-  // Throws platform::HostStop when the window cannot be opened; failure() says why.
+  // Throws platform::HostStop, with the reason, when the window cannot be opened.
   void ModeSet(std::uint8_t mode) override;
 
   void ToggleFullscreen() override;
   void Relayout() override;
 
-  const std::string& failure() const { return failure_; }
-
  private:
   FrameLog* log_;
   std::optional<WindowPresenter> presenter_;
-  std::string failure_;
 };
 
 }  // namespace adcrawl::window

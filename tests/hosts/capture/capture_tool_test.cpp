@@ -35,8 +35,8 @@ const Shown& FirstCycle() {
   static const Shown shown = [] {
     Shown result;
     adcrawl::testing::TestPc machine;
-    machine.RunFrames(778, [&](std::uint64_t, const std::uint8_t* screen) {
-      result.frames.emplace_back(screen, screen + kFrameBytes);
+    machine.RunFrames(778, [&](std::uint64_t, platform::ScreenPixels screen) {
+      result.frames.emplace_back(screen.begin(), screen.end());
       result.palette = machine.pc.vga().palette();
     });
     return result;
@@ -217,7 +217,8 @@ TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
   const testing::DecodedPng png = testing::DecodePng(folder.Path("big.png"));
   const FrameScaler scaler({2, true});
   Bytes expected;
-  scaler.Scale(FirstCycle().frames[0].data(), expected);
+  scaler.Scale(platform::ScreenPixels(FirstCycle().frames[0].data(), platform::kVisibleBytes),
+               expected);
   EXPECT_EQ(png.width, 640);
   EXPECT_EQ(png.height, 480);
   EXPECT_EQ(png.indices, expected);

@@ -65,7 +65,8 @@ TEST(GifWriterTest, GiflibReadsBackEveryShownFrame) {
     const GifTiming timing(frames.size(), c.step);
     GifWriter writer(path, 100, timing, c.enlargement);
     for (std::size_t n = 0; n < frames.size(); ++n) {
-      writer.Add(100 + n, frames[n].data(), palette);
+      writer.Add(100 + n, platform::ScreenPixels(frames[n].data(), platform::kVisibleBytes),
+                 palette);
     }
     writer.Finish();
     const testing::DecodedGif gif = testing::DecodeGif(path);
@@ -83,7 +84,7 @@ TEST(GifWriterTest, GiflibReadsBackEveryShownFrame) {
       }
       ASSERT_LT(image, gif.frames.size());
       Frame expected;
-      scaler.Scale(frames[n].data(), expected);
+      scaler.Scale(platform::ScreenPixels(frames[n].data(), platform::kVisibleBytes), expected);
       EXPECT_EQ(gif.frames[image], expected) << "frame " << n << " step " << c.step;
       EXPECT_EQ(gif.delays[image], timing.DelayOf(n));
       ++image;

@@ -31,7 +31,7 @@ TEST(FrameScalerTest, EnlargesByNearestNeighbour) {
     ASSERT_EQ(scaler.width(), c.width);
     ASSERT_EQ(scaler.height(), c.height);
     std::vector<std::uint8_t> out;
-    scaler.Scale(frame.data(), out);
+    scaler.Scale(platform::ScreenPixels(frame.data(), platform::kVisibleBytes), out);
     ASSERT_EQ(out.size(), static_cast<std::size_t>(c.width) * c.height);
     std::vector<int> rows_per_source(platform::kScreenHeight, 0);
     for (int y = 0; y < c.height; ++y) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,10 @@ namespace adcrawl::capture {
 namespace {
 
 using std::chrono::milliseconds;
+
+// The progress line looks at frame numbers only.
+const std::array<std::uint8_t, platform::kVisibleBytes> kBlankScreen{};
+const platform::ScreenPixels kBlank(kBlankScreen);
 
 // A terminal kept in memory, on a clock the test moves by hand.
 class FakeTerminal {
@@ -40,18 +45,18 @@ TEST(ProgressLineTest, QuietForTheFirstSecondThenCountsFrames) {
   FakeTerminal screen;
   ProgressLine progress(10, 500, screen.terminal());
   const platform::Palette palette{};
-  progress.Add(10, nullptr, palette);
+  progress.Add(10, kBlank, palette);
   screen.Advance(milliseconds(999));
-  progress.Add(11, nullptr, palette);
+  progress.Add(11, kBlank, palette);
   EXPECT_EQ(screen.Text(), "");
   screen.Advance(milliseconds(1));
-  progress.Add(12, nullptr, palette);
+  progress.Add(12, kBlank, palette);
   EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500");
   screen.Advance(milliseconds(50));
-  progress.Add(13, nullptr, palette);
+  progress.Add(13, kBlank, palette);
   EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500") << "at most ten updates a second";
   screen.Advance(milliseconds(50));
-  progress.Add(14, nullptr, palette);
+  progress.Add(14, kBlank, palette);
   progress.Finish();
   EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500\radcrawl-capture: frame 5 of 500\n");
 }
@@ -61,7 +66,7 @@ TEST(ProgressLineTest, ShortExportsShowNothing) {
   ProgressLine progress(0, 3, screen.terminal());
   const platform::Palette palette{};
   for (std::uint64_t frame = 0; frame < 3; ++frame) {
-    progress.Add(frame, nullptr, palette);
+    progress.Add(frame, kBlank, palette);
   }
   progress.Finish();
   EXPECT_EQ(screen.Text(), "");

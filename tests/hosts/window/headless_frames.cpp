@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[3], std::ios::binary);
   testing::TestPc machine;
   bool palette_written = false;
-  machine.RunFrames(last, [&](std::uint64_t frame, const std::uint8_t* pixels) {
+  machine.RunFrames(last, [&](std::uint64_t frame, platform::ScreenPixels pixels) {
     if (frame < first) {
       return;
     }
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
                 static_cast<std::streamsize>(palette.size()));
       palette_written = true;
     }
-    out.write(reinterpret_cast<const char*>(pixels), platform::kVisibleBytes);
+    out.write(reinterpret_cast<const char*>(pixels.data()), platform::kVisibleBytes);
   });
   return out ? EXIT_SUCCESS : EXIT_FAILURE;
 }
