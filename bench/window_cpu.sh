@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${WINDOW_BENCH_SECONDS:-10}
-scripts/install-deps
+scripts/install-deps bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl >&2
 adcrawl=build/release/src/hosts/window/adcrawl

@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Checks adcrawl as a user meets it once installed: the tree `cmake --install`
+writes, the validators on its files, the .deb CPack writes and the programs
+running from both. Usage: install_test.py CASE --build DIR --work DIR ...
+
+The cases "stage" and "package" install into WORK/root and build the .deb into
+WORK/package; the other cases read what they left there."""
+
+import argparse
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts", "window"))
+import window_test  # noqa: E402
+
+PREFIX = "usr"
+# Errors and warnings lintian may report: only a licence decision can supply the copyright file.
+LINTIAN_ALLOWED = {"no-copyright-file"}
+# What dpkg-shlibdeps should find: the C and C++ runtimes, libpng and SDL2.
+EXPECTED_DEPENDS = {"libc6", "libgcc-s1", "libstdc++6", "libpng16-16", "libsdl2-2.0-0"}
+SANITIZER_RUNTIMES = re.compile(r"^lib(asan|ubsan)\d+$")
+LONG_OPTION = re.compile(r"(?<![\w-])--[a-z][a-z0-9-]*")
+
+
+class Failure(Exception):
+    pass
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, capture_output=True, text=True, timeout=300, **kwargs)
+    if result.returncode != 0:
+        raise Failure(f"{' '.join(command)}: status {result.returncode}\n"
+                      f"{result.stdout}{result.stderr}")
+    return result
+
+
+class Layout:
+    def __init__(self, args):
+        self.args = args
+        self.root = os.path.join(args.work, "root")
+        self.usr = os.path.join(self.root, PREFIX)
+        self.package_dir = os.path.join(args.work, "package")
+        self.extracted = os.path.join(self.package_dir, "root")
+
+    def deb(self):
+        arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+        path = os.path.join(self.package_dir, f"adcrawl_{self.args.version}_{arch}.deb")
+        if not os.path.isfile(path):
+            raise Failure(f"no {os.path.basename(path)} in {self.package_dir}: "
+                          f"{sorted(os.listdir(self.package_dir))}")
+        return path
+
+    def installed(self, *parts):
+        return os.path.join(self.usr, *parts)
+
+
+def expected_files(args):
+    """(mode, path under the prefix) for every file, from the committed list."""
+    entries = set()
+    with open(args.expected) as listing:
+        for line in listing:
+            if line.strip() and not line.startswith("#"):
+                mode, path = line.split()
+                entries.add((int(mode, 8), path))
+    return entries
+
+
+def tree_files(top):
+    entries = set()
+    for folder, _, names in os.walk(top):
+        for name in names:
+            path = os.path.join(folder, name)
+            entries.add((os.lstat(path).st_mode & 0o7777, os.path.relpath(path, top)))
+    return entries
+
+
+def compare_files(found, wanted, where):
+    if found != wanted:
+        lines = [f"  unexpected {mode:o} {path}" for mode, path in sorted(found - wanted)]
+        lines += [f"  missing    {mode:o} {path}" for mode, path in sorted(wanted - found)]
+        raise Failure(f"{where} differs from the expected files:\n" + "\n".join(lines))
+    print(f"{where}: {len(found)} files as expected")
+
+
+def case_stage(layout):
+    shutil.rmtree(layout.root, ignore_errors=True)
+    env = dict(os.environ, DESTDIR=layout.root)
+    run(["cmake", "--install", layout.args.build, "--prefix", "/" + PREFIX], env=env)
+
+
+def case_package(layout):
+    shutil.rmtree(layout.package_dir, ignore_errors=True)
+    os.makedirs(layout.package_dir)
+    run(["cpack", "-G", "DEB", "--config", os.path.join(layout.args.build, "CPackConfig.cmake"),
+         "-B", layout.package_dir])
+    run(["dpkg-deb", "-x", layout.deb(), layout.extracted])
+
+
+def case_files(layout):
+    found = tree_files(layout.root)
+    outside = {path for _, path in found if not path.startswith(PREFIX + "/")}
+    if outside:
+        raise Failure(f"installed outside the prefix: {sorted(outside)}")
+    compare_files(tree_files(layout.usr), expected_files(layout.args), "the installed tree")
+
+
+def manual_pages(layout):
+    return [layout.installed("share", "man", "man6", "adcrawl.6.gz"),
+            layout.installed("share", "man", "man1", "adcrawl-capture.1.gz")]
+
+
+def case_manual_pages(layout):
+    for page in manual_pages(layout):
+        result = run(["man", "--warnings", "-l", page],
+                     env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+        if result.stderr or not result.stdout:
+            raise Failure(f"man --warnings -l {page}:\n{result.stderr}")
+        print(f"{os.path.basename(page)}: {len(result.stdout.splitlines())} lines, no warnings")
+
+
+def desktop_entry(layout):
+    folder = layout.installed("share", "applications")
+    (name,) = os.listdir(folder)
+    return os.path.join(folder, name)
+
+
+def case_desktop_entry(layout):
+    path = desktop_entry(layout)
+    result = run(["desktop-file-validate", path])
+    if result.stdout or result.stderr:
+        raise Failure(f"desktop-file-validate {path}:\n{result.stdout}{result.stderr}")
+    print(f"{os.path.basename(path)} is valid")
+
+
+def case_metainfo(layout):
+    folder = layout.installed("share", "metainfo")
+    for name in os.listdir(folder):
+        result = run(["appstreamcli", "validate", "--no-net", "--strict", "--pedantic",
+                      os.path.join(folder, name)])
+        print(f"{name}: {result.stdout.strip()}")
+
+
+def help_options(program):
+    return set(LONG_OPTION.findall(run([program, "--help"]).stdout))
+
+
+def manual_options(page):
+    """The long options the OPTIONS section of a manual page describes."""
+    text = run(["zcat", page]).stdout.replace("\\-", "-")
+    match = re.search(r"^\.SH OPTIONS$(.*?)(?=^\.SH )", text, re.M | re.S)
+    if not match:
+        raise Failure(f"{page} has no OPTIONS section")
+    return set(LONG_OPTION.findall(match.group(1)))
+
+
+COMPLETE = """
+source /usr/share/bash-completion/bash_completion
+source "$1"
+spec=$(complete -p "$2")
+function=${spec##*-F }
+COMP_WORDS=("$2" "$3") COMP_CWORD=1 COMP_LINE="$2 $3" COMP_POINT=${#COMP_LINE}
+"${function%% *}" "$2" "$3" "$2"
+printf '%s\\n' "${COMPREPLY[@]}"
+"""
+
+
+def completed_options(layout, program, word):
+    """What bash completion offers for `program word`, with the installed script."""
+    script = layout.installed("share", "bash-completion", "completions", program)
+    return set(run(["bash", "-c", COMPLETE, "bash", script, program, word]).stdout.split())
+
+
+def compare_options(what, found, wanted):
+    if found != wanted:
+        raise Failure(f"{what}: missing {sorted(wanted - found)}, "
+                      f"not in --help {sorted(found - wanted)}")
+
+
+def case_options(layout):
+    """The manual pages and the completion offer exactly what --help lists."""
+    capture = layout.installed("bin", "adcrawl-capture")
+    listed = help_options(capture)
+    compare_options("adcrawl-capture.1", manual_options(manual_pages(layout)[1]), listed)
+    compare_options("bash completion", completed_options(layout, "adcrawl-capture", "--"), listed)
+    print(f"adcrawl-capture: {' '.join(sorted(listed))} in --help, the manual and completion")
+    if completed_options(layout, "adcrawl-capture", "--gif-s") != {"--gif-step"}:
+        raise Failure("completion does not narrow to the option being typed")
+
+
+def case_window(layout):
+    """The program the desktop entry starts, from the installed tree, ended by a key."""
+    with open(desktop_entry(layout)) as entry:
+        command = re.search(r"^Exec=(\S+)", entry.read(), re.M).group(1)
+    adcrawl = layout.installed("bin", command)
+    with tempfile.TemporaryDirectory() as workdir, window_test.xvfb() as display:
+        started = window_test.Run(adcrawl, display, workdir)
+        try:
+            started.wait_for_frames(20)
+            window_test.press_key(started)
+        finally:
+            started.stop()
+
+
+def control_field(layout, name):
+    info = run(["dpkg-deb", "--field", layout.deb(), name]).stdout
+    return " ".join(info.split())
+
+
+def case_deb_contents(layout):
+    info = run(["dpkg-deb", "--info", layout.deb()]).stdout
+    print(info)
+    for field, wanted in [("Package", "adcrawl"), ("Version", layout.args.version),
+                          ("Section", "graphics"), ("Priority", "optional")]:
+        if control_field(layout, field) != wanted:
+            raise Failure(f"{field}: {control_field(layout, field)!r}, wanted {wanted!r}")
+    for field in ["Maintainer", "Description"]:
+        if not control_field(layout, field):
+            raise Failure(f"{field} is empty")
+    depends = {entry.split()[0] for entry in control_field(layout, "Depends").split(",")}
+    extra = depends - EXPECTED_DEPENDS
+    if layout.args.sanitized:
+        extra = {name for name in extra if not SANITIZER_RUNTIMES.match(name)}
+    if extra or not EXPECTED_DEPENDS <= depends:
+        raise Failure(f"Depends: {sorted(depends)}, wanted {sorted(EXPECTED_DEPENDS)}")
+    compare_files(tree_files(os.path.join(layout.extracted, PREFIX)), expected_files(layout.args),
+                  "the package")
+
+
+def case_deb_programs(layout):
+    capture = os.path.join(layout.extracted, PREFIX, "bin", "adcrawl-capture")
+    version = run([capture, "--version"]).stdout
+    if version != f"adcrawl-capture {layout.args.version}\n":
+        raise Failure(f"--version printed {version!r}")
+    with tempfile.TemporaryDirectory() as workdir:
+        stills = []
+        for tool in [capture, layout.args.capture]:
+            still = os.path.join(workdir, f"{len(stills)}.png")
+            run([tool, "--frames", "1", "--png-frame", "0", still])
+            with open(still, "rb") as png:
+                stills.append(png.read())
+    if stills[0][:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", stills[0][16:24]) != (320, 200):
+        raise Failure("the packaged tool's export is not a 320 x 200 PNG")
+    if stills[0] != stills[1]:
+        raise Failure("the packaged tool's export differs from the built tool's")
+    print(f"{version.strip()}; frame 0 as {len(stills[0])} bytes of PNG, as the built tool writes it")
+
+
+def case_deb_lintian(layout):
+    result = run(["lintian", "--fail-on", "none", "--no-tag-display-limit", layout.deb()])
+    print(result.stdout)
+    tags = re.findall(r"^[EW]: adcrawl: (\S+)", result.stdout, re.M)
+    unexpected = sorted(set(tags) - LINTIAN_ALLOWED)
+    if unexpected:
+        raise Failure(f"lintian: {unexpected}")
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items()
+         if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--build", required=True, help="the configured build tree")
+    parser.add_argument("--work", required=True, help="where to install and package")
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--expected", required=True, help="the expected file list")
+    parser.add_argument("--capture", required=True, help="the built adcrawl-capture")
+    parser.add_argument("--sanitized", action="store_true")
+    args = parser.parse_args()
+    CASES[args.case](Layout(args))
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except (Failure, window_test.Failure) as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
