@@ -5,12 +5,16 @@ _adcrawl_capture() {
   _init_completion || return
 
   case $prev in
-    --raw | --rgb | --palette | --gif)
+    --raw | --rgb | --palette | --gif | --icon)
       _filedir
       return
       ;;
     --png)
       _filedir -d
+      return
+      ;;
+    --icon-size)
+      mapfile -t COMPREPLY < <(compgen -W "16 32 48 64 128 256" -- "$cur")
       return
       ;;
     --frames | --skip | --key-at | --free-store | --png-frame | --gif-step | --scale)
@@ -25,7 +29,7 @@ _adcrawl_capture() {
 
   if [[ $cur == -* ]]; then
     local options="--frames --skip --key-at --free-store --raw --rgb --palette --png
-      --png-frame --gif --gif-step --scale --aspect --help --version"
+      --png-frame --gif --gif-step --scale --aspect --icon --icon-size --help --version"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
   fi
 } &&

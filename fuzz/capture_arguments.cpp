@@ -38,7 +38,8 @@ void CheckAccepted(const capture::CaptureOptions& options) {
       !options.png_still || (options.png_still->crawl_frame >= recording.first_frame &&
                              options.png_still->crawl_frame < recording.first_frame + frames);
   if (frames == 0 || !still_recorded || options.gif_step < capture::kMinimumGifStep ||
-      options.scale.scale < 1 || options.png_folder == capture::kStandardOutputName) {
+      options.scale.scale < 1 || options.icon_size < 1 ||
+      options.png_folder == capture::kStandardOutputName) {
     std::abort();
   }
 }

@@ -137,6 +137,39 @@ def case_desktop_entry(layout):
     print(f"{os.path.basename(path)} is valid")
 
 
+def png_header(path):
+    """Width, height and colour type of a PNG file."""
+    with open(path, "rb") as png:
+        start = png.read(26)
+    if start[:8] != b"\x89PNG\r\n\x1a\n" or start[12:16] != b"IHDR":
+        raise Failure(f"{path} is not a PNG file")
+    width, height = struct.unpack(">II", start[16:24])
+    return width, height, start[25]
+
+
+def case_icons(layout):
+    """Each hicolor icon is as large as its folder says, and the menu entry and
+    the AppStream file name it."""
+    top = layout.installed("share", "icons", "hicolor")
+    names = set()
+    for size in sorted(os.listdir(top)):
+        folder = os.path.join(top, size, "apps")
+        for name in os.listdir(folder):
+            width, height, colour_type = png_header(os.path.join(folder, name))
+            if f"{width}x{height}" != size or colour_type != 6:
+                raise Failure(f"{size}/apps/{name} is {width} x {height}, colour type {colour_type}")
+            names.add(os.path.splitext(name)[0])
+    with open(desktop_entry(layout)) as entry:
+        named = set(re.findall(r"^Icon=(.*)$", entry.read(), re.M))
+    folder = layout.installed("share", "metainfo")
+    for metainfo in os.listdir(folder):
+        with open(os.path.join(folder, metainfo)) as xml:
+            named |= set(re.findall(r'<icon type="stock">([^<]*)</icon>', xml.read()))
+    if named != names:
+        raise Failure(f"the icons are {sorted(names)}, the menu entry and AppStream name {named}")
+    print(f"icons {sorted(names)} in {', '.join(sorted(os.listdir(top)))}")
+
+
 def case_metainfo(layout):
     folder = layout.installed("share", "metainfo")
     for name in os.listdir(folder):
@@ -232,22 +265,22 @@ def case_deb_contents(layout):
 
 
 def case_deb_programs(layout):
+    """The packaged adcrawl-capture runs from the unpacked tree and exports what
+    the built one does."""
     capture = os.path.join(layout.extracted, PREFIX, "bin", "adcrawl-capture")
     version = run([capture, "--version"]).stdout
     if version != f"adcrawl-capture {layout.args.version}\n":
         raise Failure(f"--version printed {version!r}")
     with tempfile.TemporaryDirectory() as workdir:
-        stills = []
-        for tool in [capture, layout.args.capture]:
-            still = os.path.join(workdir, f"{len(stills)}.png")
-            run([tool, "--frames", "1", "--png-frame", "0", still])
-            with open(still, "rb") as png:
-                stills.append(png.read())
-    if stills[0][:8] != b"\x89PNG\r\n\x1a\n" or struct.unpack(">II", stills[0][16:24]) != (320, 200):
-        raise Failure("the packaged tool's export is not a 320 x 200 PNG")
-    if stills[0] != stills[1]:
-        raise Failure("the packaged tool's export differs from the built tool's")
-    print(f"{version.strip()}; frame 0 as {len(stills[0])} bytes of PNG, as the built tool writes it")
+        packaged, built = (os.path.join(workdir, name) for name in ("packaged.png", "built.png"))
+        run([capture, "--frames", "1", "--png-frame", "0", packaged])
+        run([layout.args.capture, "--frames", "1", "--png-frame", "0", built])
+        if png_header(packaged)[:2] != (320, 200):
+            raise Failure("the packaged tool's export is not a 320 x 200 PNG")
+        with open(packaged, "rb") as first, open(built, "rb") as second:
+            if first.read() != second.read():
+                raise Failure("the packaged tool's export differs from the built tool's")
+    print(f"{version.strip()}: frame 0 as the built tool writes it")
 
 
 def case_deb_lintian(layout):

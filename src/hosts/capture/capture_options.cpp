@@ -17,6 +17,7 @@ constexpr std::uint64_t kMostFreeStoreBytes = 640 * 1024;
 constexpr std::uint64_t kLargestScale = 16;
 // A GIF delay holds at most 655.35 s.
 constexpr std::uint64_t kLargestGifStep = 45'000;
+constexpr std::uint64_t kLargestIconSize = 1024;
 
 class ArgumentReader {
  public:
@@ -64,7 +65,8 @@ void CheckConsistency(const CaptureOptions& options) {
   std::set<std::string> named;
   for (const std::string* path :
        {&options.raw_path, &options.rgb_path, &options.palette_path, &options.gif_path,
-        &options.png_folder, options.png_still ? &options.png_still->path : nullptr}) {
+        &options.png_folder, options.png_still ? &options.png_still->path : nullptr,
+        &options.icon_path}) {
     if (path == nullptr || path->empty()) {
       continue;
     }
@@ -115,6 +117,11 @@ CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
          options.scale.scale = static_cast<int>(reader.Number(o, 1, kLargestScale));
        }},
       {"--aspect", [&](const std::string&) { options.scale.aspect = true; }},
+      {"--icon", [&](const std::string& o) { options.icon_path = reader.Value(o); }},
+      {"--icon-size",
+       [&](const std::string& o) {
+         options.icon_size = static_cast<int>(reader.Number(o, 1, kLargestIconSize));
+       }},
       {"--help", [&](const std::string&) { options.request = Request::kHelp; }},
       {"--version", [&](const std::string&) { options.request = Request::kVersion; }},
   };
@@ -151,15 +158,20 @@ first the crawl draws. FILE may be - for standard output (one output at most).
   --gif-step N        show every Nth frame in the GIF (default 2, at least 2)
   --scale N           enlarge PNG and GIF pictures N times (default 1)
   --aspect            stretch PNG and GIF pictures to the 4:3 of a VGA monitor
+  --icon FILE         the program's icon as an RGBA PNG, a crop of a crawl frame
+  --icon-size N       the icon's width and height in pixels (default @ICON_SIZE@)
   --help              show this help and exit
   --version           show the version and exit
 
 Exit status: the program's own (0, or 203 when the free store is too small),
 1 when an output cannot be written, 2 for bad arguments.
 )";
-  const std::string marker = "@FREE_STORE@";
-  return text.replace(text.find(marker), marker.size(),
-                      std::to_string(platform::kDefaultFreeStoreBytes));
+  const auto fill = [&text](const std::string& marker, std::size_t value) {
+    text.replace(text.find(marker), marker.size(), std::to_string(value));
+  };
+  fill("@FREE_STORE@", platform::kDefaultFreeStoreBytes);
+  fill("@ICON_SIZE@", kDefaultIconSize);
+  return text;
 }
 
 }  // namespace adcrawl::capture

@@ -20,6 +20,7 @@ struct UsageError : std::invalid_argument {
 enum class Request { kCapture, kHelp, kVersion };
 
 inline constexpr std::uint64_t kDefaultFrames = 780;
+inline constexpr int kDefaultIconSize = 48;
 
 struct StillRequest {
   std::uint64_t crawl_frame = 0;
@@ -39,6 +40,8 @@ struct CaptureOptions {
   std::string gif_path;
   std::uint64_t gif_step = kMinimumGifStep;
   Enlargement scale;
+  std::string icon_path;
+  int icon_size = kDefaultIconSize;
 };
 
 // The arguments after the program name. Throws UsageError.

@@ -1,6 +1,7 @@
 #include "hosts/capture/exports.h"
 
 #include "hosts/capture/gif_writer.h"
+#include "hosts/capture/icon_writer.h"
 #include "hosts/capture/palette_writer.h"
 #include "hosts/capture/png_writers.h"
 #include "hosts/capture/progress_line.h"
@@ -33,6 +34,9 @@ std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& op
     exports.push_back(std::make_unique<GifWriter>(options.gif_path, recording.first_frame,
                                                   GifTiming(frames, options.gif_step),
                                                   options.scale));
+  }
+  if (!options.icon_path.empty()) {
+    exports.push_back(std::make_unique<IconWriter>(options.icon_path, options.icon_size));
   }
   exports.push_back(
       std::make_unique<ProgressLine>(recording.first_frame, frames, ProgressLine::StandardError()));

@@ -16,14 +16,17 @@ TEST(CaptureOptionsTest, DefaultsToOneCycleAndNoExports) {
   EXPECT_EQ(options.gif_step, 2U);
   EXPECT_EQ(options.scale.scale, 1);
   EXPECT_FALSE(options.scale.aspect);
+  EXPECT_TRUE(options.icon_path.empty());
+  EXPECT_EQ(options.icon_size, 48);
 }
 
 TEST(CaptureOptionsTest, ReadsEveryOption) {
   const CaptureOptions options = ParseArguments(
-      {"--frames",   "10",    "--skip",      "5",     "--key-at", "12",        "--free-store",
-       "131840",     "--raw", "a",           "--rgb", "b",        "--palette", "c",
-       "--png",      "d",     "--png-frame", "7",     "e",        "--gif",     "f",
-       "--gif-step", "3",     "--scale",     "4",     "--aspect"});
+      {"--frames",    "10",    "--skip",      "5",     "--key-at", "12",        "--free-store",
+       "131840",      "--raw", "a",           "--rgb", "b",        "--palette", "c",
+       "--png",       "d",     "--png-frame", "7",     "e",        "--gif",     "f",
+       "--gif-step",  "3",     "--scale",     "4",     "--aspect", "--icon",    "g",
+       "--icon-size", "16"});
   EXPECT_EQ(options.recording.frame_count, 10U);
   EXPECT_EQ(options.recording.first_frame, 5U);
   EXPECT_EQ(options.recording.key_after_frame, 12U);
@@ -39,6 +42,8 @@ TEST(CaptureOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(options.gif_step, 3U);
   EXPECT_EQ(options.scale.scale, 4);
   EXPECT_TRUE(options.scale.aspect);
+  EXPECT_EQ(options.icon_path, "g");
+  EXPECT_EQ(options.icon_size, 16);
 }
 
 TEST(CaptureOptionsTest, HelpAndVersionNeedNothingElse) {
@@ -104,6 +109,10 @@ TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
       {{"--png", "-"}, "--png needs a folder"},
       {{"--raw", "x", "--gif", "x"}, "two outputs cannot both be written to x"},
       {{"--png", "x", "--palette", "x"}, "two outputs cannot both be written to x"},
+      {{"--icon", "x", "--gif", "x"}, "two outputs cannot both be written to x"},
+      {{"--icon"}, "--icon needs a value"},
+      {{"--icon-size", "0"}, "--icon-size takes a whole number from 1 to 1024"},
+      {{"--icon-size", "1025"}, "--icon-size takes"},
   };
   for (const BadArguments& c : kCases) {
     try {

@@ -7,6 +7,7 @@
 
 #include "hosts/capture/gif_timing.h"
 #include "hosts/capture/image_scaling.h"
+#include "hosts/icon/crawl_icon.h"
 #include "image_decoders.h"
 #include "platform/colour_levels.h"
 #include "support/free_store_run.h"
@@ -225,6 +226,21 @@ TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
   EXPECT_EQ(png.pixels_per_unit_x, png.pixels_per_unit_y) << "square pixels now";
 }
 
+TEST(CaptureToolTest, IconIsTheSharedIconPicture) {
+  for (const int size : {16, 48, 100}) {
+    const ScratchFolder folder;
+    std::vector<std::string> arguments = {"--frames", "1", "--icon", folder.Path("icon.png")};
+    if (size != 48) {
+      arguments.insert(arguments.end(), {"--icon-size", std::to_string(size)});
+    }
+    ExpectQuietSuccess(RunTool(arguments));
+    const testing::DecodedRgbaPng png = testing::DecodeRgbaPng(folder.Path("icon.png"));
+    EXPECT_EQ(png.width, size);
+    EXPECT_EQ(png.height, size);
+    EXPECT_EQ(png.rgba, icon::DrawCrawlIcon(size).rgba) << size;
+  }
+}
+
 TEST(CaptureToolTest, GifReadsBackToTheFramesAtRealSpeed) {
   for (const std::uint64_t count : {41, 60}) {
     const ScratchFolder folder;
@@ -302,6 +318,8 @@ TEST(CaptureToolTest, FailuresLeaveNoFilesBehind) {
       {{"--raw", "@/r", "--png-frame", "5", "@/s", "--frames", "5"}, 2},
       {{"--raw", "@/r", "--gif", "@/missing/g.gif", "--frames", "2"}, 1},
       {{"--raw", "@/r", "--png", "/proc/adcrawl-capture-test", "--frames", "2"}, 1},
+      {{"--icon", "@/i", "--gif", "@/missing/g.gif", "--frames", "2"}, 1},
+      {{"--icon", "@/missing/i.png"}, 1},
       // Only at the end does the name turn out to be taken by a folder.
       {{"--gif", "@", "--frames", "4"}, 1},
   };
