@@ -115,8 +115,7 @@ def manual_pages(layout):
 
 def case_manual_pages(layout):
     for page in manual_pages(layout):
-        result = run(["man", "--warnings", "-l", page],
-                     env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+        result = run(["man", "--warnings", "-l", page], env=dict(os.environ, MANWIDTH="80"))
         if result.stderr or not result.stdout:
             raise Failure(f"man --warnings -l {page}:\n{result.stderr}")
         print(f"{os.path.basename(page)}: {len(result.stdout.splitlines())} lines, no warnings")
