@@ -59,13 +59,13 @@ class Layout:
 
 
 def expected_files(args):
-    """(mode, path under the prefix) for every file, from the committed list."""
+    """(mode, path) for every file, from the committed list, with the prefix."""
     entries = set()
     with open(args.expected) as listing:
         for line in listing:
             if line.strip() and not line.startswith("#"):
                 mode, path = line.split()
-                entries.add((int(mode, 8), path))
+                entries.add((int(mode, 8), os.path.join(PREFIX, path)))
     return entries
 
 
@@ -101,11 +101,7 @@ def case_package(layout):
 
 
 def case_files(layout):
-    found = tree_files(layout.root)
-    outside = {path for _, path in found if not path.startswith(PREFIX + "/")}
-    if outside:
-        raise Failure(f"installed outside the prefix: {sorted(outside)}")
-    compare_files(tree_files(layout.usr), expected_files(layout.args), "the installed tree")
+    compare_files(tree_files(layout.root), expected_files(layout.args), "the installed tree")
 
 
 def manual_pages(layout):
@@ -115,7 +111,7 @@ def manual_pages(layout):
 
 def case_manual_pages(layout):
     for page in manual_pages(layout):
-        result = run(["man", "--warnings", "-l", page], env=dict(os.environ, MANWIDTH="80"))
+        result = run(["man", "--warnings", "-l", page])
         if result.stderr or not result.stdout:
             raise Failure(f"man --warnings -l {page}:\n{result.stderr}")
         print(f"{os.path.basename(page)}: {len(result.stdout.splitlines())} lines, no warnings")
@@ -257,8 +253,7 @@ def case_deb_contents(layout):
     extra = set() if layout.args.sanitized else depends - EXPECTED_DEPENDS
     if extra or not EXPECTED_DEPENDS <= depends:
         raise Failure(f"Depends: {sorted(depends)}, wanted {sorted(EXPECTED_DEPENDS)}")
-    compare_files(tree_files(os.path.join(layout.extracted, PREFIX)), expected_files(layout.args),
-                  "the package")
+    compare_files(tree_files(layout.extracted), expected_files(layout.args), "the package")
 
 
 def case_deb_programs(layout):
