@@ -70,8 +70,12 @@ def expected_files(args):
 
 
 def tree_files(top):
+    """(mode, path) of every file under top; every folder must be open to all."""
     entries = set()
     for folder, _, names in os.walk(top):
+        mode = os.lstat(folder).st_mode & 0o7777
+        if folder != top and mode != 0o755:
+            raise Failure(f"{os.path.relpath(folder, top)} has mode {mode:o}")
         for name in names:
             path = os.path.join(folder, name)
             entries.add((os.lstat(path).st_mode & 0o7777, os.path.relpath(path, top)))
@@ -93,6 +97,8 @@ def case_stage(layout):
 
 
 def case_package(layout):
+    # A strict umask of the one who builds the package must not reach its folders.
+    os.umask(0o077)
     shutil.rmtree(layout.package_dir, ignore_errors=True)
     os.makedirs(layout.package_dir)
     run(["cpack", "-G", "DEB", "--config", os.path.join(layout.args.build, "CPackConfig.cmake"),
