@@ -1,4 +1,5 @@
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,9 @@ constexpr adcrawl::capture::Enlargement kGifEnlargement{2, true};
 extern "C" EMSCRIPTEN_KEEPALIVE int adcrawl_make_gif(const char* path, double first_frame,
                                                      double frame_count) {
   using namespace adcrawl::capture;
+  // Emscripten's processes start with every permission masked, which would
+  // leave the finished file unreadable; 022 is what a shell gives.
+  umask(S_IWGRP | S_IWOTH);
   Recording recording;
   recording.first_frame = static_cast<std::uint64_t>(first_frame);
   recording.frame_count = static_cast<std::uint64_t>(frame_count);

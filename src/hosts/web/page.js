@@ -14,14 +14,14 @@
   const gifButton = document.getElementById('gif');
   const fullscreenButton = document.getElementById('fullscreen');
 
-  // The exact 320 x 200 screen, enlarged by whole pixels, then smoothed over the
-  // last fraction only, so that every screen pixel keeps an even width.
+  // The exact 320 x 200 screen, enlarged by whole pixels to at least the
+  // picture's size; the browser reduces that to the picture's size smoothly, so
+  // only output pixels that straddle two screen pixels are blended: every
+  // screen pixel keeps an even width and the picture stays sharp.
   const screen = document.createElement('canvas');
   screen.width = kWidth;
   screen.height = kHeight;
   const screenContext = screen.getContext('2d');
-  const enlarged = document.createElement('canvas');
-  const enlargedContext = enlarged.getContext('2d');
   const pictureContext = picture.getContext('2d', { alpha: false });
 
   let program = null;
@@ -39,11 +39,10 @@
 
     awaitFrame: function (wakeUp) {
       requestAnimationFrame(function (stamp) {
-        // A hidden page gets no animation frames; its time stands still.
-        if (lastStamp !== null && !document.hidden) {
+        if (lastStamp !== null) {
           page.time += stamp - lastStamp;
         }
-        lastStamp = document.hidden ? null : stamp;
+        lastStamp = stamp;
         wakeUp();
       });
     },
@@ -68,6 +67,12 @@
   };
   window.adcrawl = page;
 
+  // A hidden page gets no animation frames, and its time stands still: the
+  // first frame after it is shown again only starts counting anew.
+  document.addEventListener('visibilitychange', function () {
+    lastStamp = null;
+  });
+
   function start() {
     page.time = 0;
     page.retrace = 0;
@@ -80,10 +85,8 @@
   }
 
   function draw() {
-    enlargedContext.imageSmoothingEnabled = false;
-    enlargedContext.drawImage(screen, 0, 0, enlarged.width, enlarged.height);
-    pictureContext.imageSmoothingEnabled = true;
-    pictureContext.drawImage(enlarged, 0, 0, picture.width, picture.height);
+    pictureContext.imageSmoothingEnabled = false;
+    pictureContext.drawImage(screen, 0, 0, picture.width, picture.height);
   }
 
   // As large as the stage allows at 4:3, centred between black bars, in device pixels.
@@ -97,14 +100,12 @@
       pictureHeight = height;
       pictureWidth = Math.floor(height * 4 / 3);
     }
-    picture.width = Math.max(pictureWidth, 1);
-    picture.height = Math.max(pictureHeight, 1);
-    picture.style.width = picture.width / ratio + 'px';
-    picture.style.height = picture.height / ratio + 'px';
+    picture.width = kWidth * Math.max(1, Math.ceil(pictureWidth / kWidth));
+    picture.height = kHeight * Math.max(1, Math.ceil(pictureHeight / kHeight));
+    picture.style.width = pictureWidth / ratio + 'px';
+    picture.style.height = pictureHeight / ratio + 'px';
     picture.style.left = Math.floor((width - pictureWidth) / 2) / ratio + 'px';
     picture.style.top = Math.floor((height - pictureHeight) / 2) / ratio + 'px';
-    enlarged.width = kWidth * Math.max(1, Math.floor(pictureWidth / kWidth));
-    enlarged.height = kHeight * Math.max(1, Math.floor(pictureHeight / kHeight));
     draw();
   }
   new ResizeObserver(layout).observe(stage);
