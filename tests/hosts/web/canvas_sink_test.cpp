@@ -24,28 +24,28 @@ class RecordingCanvas final : public Canvas {
 
 class CanvasSinkTest : public ::testing::Test {
  protected:
-  void Show(std::uint64_t retrace) { sink.ShowFrame({pixels, &palette, retrace}); }
+  void Show(std::uint64_t retrace) { sink_.ShowFrame({pixels_, &palette_, retrace}); }
 
-  RecordingCanvas canvas;
-  CanvasSink sink{canvas};
-  std::vector<std::uint8_t> storage = std::vector<std::uint8_t>(platform::kVisibleBytes);
-  platform::ScreenPixels pixels{storage.data(), platform::kVisibleBytes};
-  platform::Palette palette{};
+  RecordingCanvas canvas_;
+  CanvasSink sink_{canvas_};
+  std::vector<std::uint8_t> storage_ = std::vector<std::uint8_t>(platform::kVisibleBytes);
+  platform::ScreenPixels pixels_{storage_.data(), platform::kVisibleBytes};
+  platform::Palette palette_{};
 };
 
 TEST_F(CanvasSinkTest, DrawsTheLatestPictureOnceAsEightBitColours) {
-  palette[3 * 7] = 63;  // entry 7: full red, half green, no blue
-  palette[3 * 7 + 1] = 32;
-  storage[1] = 7;
+  palette_[3 * 7] = 63;  // entry 7: full red, half green, no blue
+  palette_[3 * 7 + 1] = 32;
+  storage_[1] = 7;
   Show(5);
-  storage[2] = 7;
+  storage_[2] = 7;
   Show(6);
-  storage[3] = 7;  // drawn after the retrace start: not yet shown
-  sink.Present();
-  sink.Present();
-  ASSERT_EQ(canvas.pictures.size(), 1U);
-  EXPECT_EQ(canvas.retraces, std::vector<std::uint64_t>{6});
-  const std::vector<std::uint8_t>& rgba = canvas.pictures[0];
+  storage_[3] = 7;  // drawn after the retrace start: not yet shown
+  sink_.Present();
+  sink_.Present();
+  ASSERT_EQ(canvas_.pictures.size(), 1U);
+  EXPECT_EQ(canvas_.retraces, std::vector<std::uint64_t>{6});
+  const std::vector<std::uint8_t>& rgba = canvas_.pictures[0];
   ASSERT_EQ(rgba.size(), platform::kVisibleBytes * 4U);
   const std::vector<std::uint8_t> black{0, 0, 0, 255};
   const std::vector<std::uint8_t> red{255, 130, 0, 255};
@@ -58,12 +58,12 @@ TEST_F(CanvasSinkTest, DrawsTheLatestPictureOnceAsEightBitColours) {
 }
 
 TEST_F(CanvasSinkTest, TheTextModeShowsTheTextScreen) {
-  sink.ModeSet(platform::kModeGraphics320x200);
+  sink_.ModeSet(platform::kModeGraphics320x200);
   Show(1);
-  sink.ModeSet(platform::kModeText80x25);
-  sink.Present();
-  EXPECT_EQ(canvas.text_screens, 1);
-  EXPECT_TRUE(canvas.pictures.empty());
+  sink_.ModeSet(platform::kModeText80x25);
+  sink_.Present();
+  EXPECT_EQ(canvas_.text_screens, 1);
+  EXPECT_TRUE(canvas_.pictures.empty());
 }
 
 }  // namespace

@@ -9,9 +9,13 @@ namespace {
 
 constexpr std::uint8_t kHeld = 0x9C;
 
+// Read through GetParam(), which cppcheck does not follow.
 struct KeysCase {
+  // cppcheck-suppress unusedStructMember
   const char* name;
-  std::vector<std::uint8_t> sent;   // before the first read
+  // cppcheck-suppress unusedStructMember
+  std::vector<std::uint8_t> sent;  // before the first read
+  // cppcheck-suppress unusedStructMember
   std::vector<std::uint8_t> reads;  // what consecutive reads of the data port give
 };
 
