@@ -139,7 +139,9 @@
   window.addEventListener('pointercancel', function () {
     send(false);
   });
-  stage.addEventListener('click', function () {
+  // On the press, not the click: the press that ended the program may be held
+  // past its end, and its click would start it again at once.
+  stage.addEventListener('pointerdown', function () {
     if (program && !page.running) {
       start();
     }

@@ -108,17 +108,23 @@ describe('the end', () => {
     });
   }
 
-  test('a key starts it again after the end', async () => {
-    const page = await Open();
-    await AdvanceToFrame(page, 10);
-    await page.keyboard.press('Enter');
-    await AdvanceFrames(page, 1000 / 60, 2);
-    await page.keyboard.press('Enter');
-    const state = await AdvanceToFrame(page, 100);
-    assert.equal(state.running, true);
-    assert.equal(state.frame, 100);
-    assert.ok((await ScreenRgb(page)).equals(frames[100]));
-  });
+  for (const { name, act } of [
+    { name: 'a key', act: (page) => page.keyboard.press('Enter') },
+    { name: 'a click', act: (page) => page.locator('#picture').click() },
+  ]) {
+    test(`${name} starts it again after the end`, async () => {
+      const page = await Open();
+      await AdvanceToFrame(page, 10);
+      await act(page);
+      await AdvanceFrames(page, 1000 / 60, 2);
+      assert.equal((await State(page)).status, 0);
+      await act(page);
+      const state = await AdvanceToFrame(page, 100);
+      assert.equal(state.running, true);
+      assert.equal(state.frame, 100);
+      assert.ok((await ScreenRgb(page)).equals(frames[100]));
+    });
+  }
 });
 
 describe('the letterbox', () => {
