@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 namespace adcrawl::web {
@@ -18,6 +19,8 @@ struct KeysCase {
   // cppcheck-suppress unusedStructMember
   std::vector<std::uint8_t> reads;  // what consecutive reads of the data port give
 };
+
+void PrintTo(const KeysCase& keys_case, std::ostream* out) { *out << keys_case.name; }
 
 class PageKeysTest : public ::testing::TestWithParam<KeysCase> {};
 
