@@ -204,5 +204,7 @@
   Adcrawl({ page: page }).then(function (module) {
     program = module;
     start();
+  }, function (error) {
+    message.textContent = 'The program could not be loaded: ' + error;
   });
 })();

@@ -127,6 +127,28 @@ describe('the end', () => {
   }
 });
 
+describe('the page', () => {
+  test('loads nothing but its own folder\'s files', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(server.address);
+    await page.waitForFunction(() => window.adcrawl && window.adcrawl.frame >= 0);
+    assert.deepEqual(requests.filter((url) => !url.startsWith(server.address)), []);
+    await context.close();
+  });
+
+  test('the fullscreen control puts the picture on the whole screen', async () => {
+    const page = await Open();
+    await page.locator('#fullscreen').click();
+    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+    await page.locator('#stage').evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.equal((await State(page)).running, true);
+  });
+});
+
 describe('the letterbox', () => {
   for (const viewport of [
     { width: 1400, height: 700 },
