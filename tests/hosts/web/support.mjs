@@ -1,7 +1,7 @@
 // The page served from the web build, Debian's Chromium driven by
 // playwright-core, and the capture tool's frames to compare with.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -9,9 +9,15 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const repository = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-const pageFolder = process.env.ADCRAWL_WEB_PAGE || join(repository, 'build/web/page');
-const captureTool = process.env.ADCRAWL_CAPTURE_TOOL ||
-    join(repository, 'build/default/src/hosts/capture/adcrawl-capture');
+// The web preset's page and the default preset's capture tool.
+const pageFolder = join(repository, 'build/web/page');
+const captureTool = join(repository, 'build/default/src/hosts/capture/adcrawl-capture');
+for (const [what, path] of [['the page', join(pageFolder, 'index.html')],
+  ['the capture tool', captureTool]]) {
+  if (!existsSync(path)) {
+    throw new Error(`${what} is not built: ${path} is missing`);
+  }
+}
 
 export const kWidth = 320;
 export const kHeight = 200;
@@ -21,7 +27,7 @@ export const kRetracesPerMillisecond = 70.086 / 1000;
 // python3's static server on a free port of 127.0.0.1; resolves to its address.
 export function StartServer() {
   const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-    '--directory', pageFolder], { stdio: ["ignore", "pipe", "ignore"] });
+    '--directory', pageFolder], { stdio: ['ignore', 'pipe', 'ignore'] });
   return new Promise((done, fail) => {
     let said = '';
     server.stdout.on('data', (chunk) => {
