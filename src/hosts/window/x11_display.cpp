@@ -1,0 +1,85 @@
+#include "hosts/window/x11_display.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace adcrawl::window {
+namespace {
+
+XErrorHandler earlier_error_handler = nullptr;
+::Window watched_window = 0;
+bool window_lost = false;
+
+extern "C" int LostServer(Display* /*display*/) {
+  // Xlib cannot go on after this and would end the process itself.
+  constexpr char kLine[] = "adcrawl: lost the display: the X server went away\n";
+  [[maybe_unused]] const auto written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  std::_Exit(EXIT_FAILURE);
+}
+
+extern "C" int NoteError(Display* display, XErrorEvent* error) {
+  if (watched_window != 0 && error->resourceid == watched_window) {
+    window_lost = true;
+    return 0;
+  }
+  return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
+}
+
+struct X11Window {
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+std::optional<X11Window> X11Of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return X11Window{info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace
+
+void CatchLostX11Server() {
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    XSetIOErrorHandler(LostServer);
+  }
+}
+
+void WatchX11Window(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  if (!x11) {
+    return;
+  }
+  if (watched_window == 0) {
+    earlier_error_handler = XSetErrorHandler(NoteError);
+  }
+  watched_window = x11->window;
+  window_lost = false;
+}
+
+bool X11WindowLost() { return window_lost; }
+
+void DestroyWindow(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  SDL_DestroyWindow(window);
+  if (x11) {
+    XSync(x11->display, False);
+  }
+}
+
+std::optional<int> X11Depth(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  XWindowAttributes attributes;
+  if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  return attributes.depth;
+}
+
+}  // namespace adcrawl::window
