@@ -74,19 +74,26 @@ void SetIcon(SDL_Window* window) {
 
 WindowPresenter::WindowPresenter(bool fullscreen) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
-  // would cost more, most of all under a software rasteriser. But it only knows
-  // the pixel formats SDL has names for, and not 30 bits a pixel: there SDL
-  // draws through OpenGL.
-  SDL_DisplayMode mode;
-  const bool named_format =
-      SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.format != SDL_PIXELFORMAT_UNKNOWN;
-  if (named_format && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+  // would cost more, most of all under a software rasteriser.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   // Hidden until it can be drawn in, so a display it cannot use shows nothing.
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
-  OpenWindow(FirstWindowSize(fullscreen), flags);
+  const PixelSize size = FirstWindowSize(fullscreen);
+  OpenWindow(size, flags);
+  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+    // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
+    // pixel; such displays offer one of 8 bits a channel as well, which the
+    // X server blends onto the screen.
+    const std::optional<unsigned long> visual = X11EightBitVisual(window_.get());
+    if (!visual) {
+      FailToDraw(window_.get());
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
+    OpenWindow(size, flags);
+  }
   Relayout();
   if (!surface_) {
     FailToDraw(window_.get());

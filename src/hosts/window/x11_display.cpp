@@ -2,13 +2,19 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace adcrawl::window {
 namespace {
+
+constexpr int kChannelBits = 8;
+constexpr unsigned long kChannelMask = 0xFF;
+constexpr int kDepthWithoutAlpha = 24;
 
 XErrorHandler earlier_error_handler = nullptr;
 ::Window watched_window = 0;
@@ -43,6 +49,19 @@ std::optional<X11Window> X11Of(SDL_Window* window) {
   return X11Window{info.info.x11.display, info.info.x11.window};
 }
 
+bool IsEightBitChannel(unsigned long mask) {
+  for (int shift = 0; shift < static_cast<int>(sizeof mask) * kChannelBits; shift += kChannelBits) {
+    if (mask == kChannelMask << shift) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct XFreeDeleter {
+  void operator()(XVisualInfo* visuals) const { XFree(visuals); }
+};
+
 }  // namespace
 
 void CatchLostX11Server() {
@@ -71,6 +90,34 @@ void DestroyWindow(SDL_Window* window) {
   if (x11) {
     XSync(x11->display, False);
   }
+}
+
+std::optional<unsigned long> X11EightBitVisual(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  XWindowAttributes attributes;
+  if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  XVisualInfo wanted{};
+  wanted.screen = XScreenNumberOfScreen(attributes.screen);
+  wanted.c_class = TrueColor;
+  int count = 0;
+  const std::unique_ptr<XVisualInfo, XFreeDeleter> visuals(
+      XGetVisualInfo(x11->display, VisualScreenMask | VisualClassMask, &wanted, &count));
+  std::optional<unsigned long> found;
+  int found_depth = 0;
+  for (int index = 0; index < count; ++index) {
+    const XVisualInfo& visual = visuals.get()[index];
+    // Better 24 bits a pixel than a compositor's 32, whose alpha costs blending.
+    const bool better = found_depth == 0 ||
+                        (visual.depth == kDepthWithoutAlpha && found_depth != kDepthWithoutAlpha);
+    if (better && IsEightBitChannel(visual.red_mask) && IsEightBitChannel(visual.green_mask) &&
+        IsEightBitChannel(visual.blue_mask)) {
+      found = visual.visualid;
+      found_depth = visual.depth;
+    }
+  }
+  return found;
 }
 
 std::optional<int> X11Depth(SDL_Window* window) {

@@ -22,6 +22,10 @@ bool X11WindowLost();
 // another program destroyed come while they are still taken as such.
 void DestroyWindow(SDL_Window* window);
 
+// A TrueColor visual of 8 bits a channel on the window's screen, for a display
+// whose own visual SDL cannot draw in (30 bits a pixel, say).
+std::optional<unsigned long> X11EightBitVisual(SDL_Window* window);
+
 // The window's bits a pixel, or nothing.
 std::optional<int> X11Depth(SDL_Window* window);
 

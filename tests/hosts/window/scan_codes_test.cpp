@@ -7,6 +7,8 @@ namespace {
 
 struct HeldByte {
   SDL_Scancode key;
+  // Read through GetParam(), which cppcheck does not follow.
+  // cppcheck-suppress unusedStructMember
   bool pressed;
   std::uint8_t held;
 };

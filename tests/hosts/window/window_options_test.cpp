@@ -5,8 +5,11 @@
 namespace adcrawl::window {
 namespace {
 
+// Read through GetParam(), which cppcheck does not follow.
 struct OptionsCase {
+  // cppcheck-suppress unusedStructMember
   std::vector<std::string_view> arguments;
+  // cppcheck-suppress unusedStructMember
   WindowOptions options;
 };
 
