@@ -22,7 +22,7 @@ bool window_lost = false;
 
 extern "C" int LostServer(Display* /*display*/) {
   // Xlib cannot go on after this and would end the process itself.
-  constexpr char kLine[] = "adcrawl: lost the display: the X server went away\n";
+  constexpr char kLine[] = "adcrawl: lost the display: the connection to the X server ended\n";
   [[maybe_unused]] const auto written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   std::_Exit(EXIT_FAILURE);
 }
