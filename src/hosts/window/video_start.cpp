@@ -33,11 +33,11 @@ std::string NoDisplayReason(bool tried_direct) {
   }
   std::string reason;
   if (x_named) {
-    reason = std::string("no X server answers at \"") + x_display + '"';
+    reason = std::string("the X server \"") + x_display + "\" is not there or refused adcrawl";
   }
   if (wayland_named) {
-    reason += std::string(x_named ? ", and " : "") + "no Wayland compositor answers at \"" +
-              wayland_display + '"';
+    reason += std::string(x_named ? ", and " : "") + "the Wayland compositor \"" + wayland_display +
+              "\" is not there or refused adcrawl";
   }
   return reason;
 }
