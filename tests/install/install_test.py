@@ -21,8 +21,9 @@ import window_test  # noqa: E402
 PREFIX = "usr"
 # Errors and warnings lintian may report: only a licence decision can supply the copyright file.
 LINTIAN_ALLOWED = {"no-copyright-file"}
-# What dpkg-shlibdeps should find: the C and C++ runtimes, libpng and SDL2.
-EXPECTED_DEPENDS = {"libc6", "libgcc-s1", "libstdc++6", "libpng16-16", "libsdl2-2.0-0"}
+# What dpkg-shlibdeps should find: the C and C++ runtimes, libpng, SDL2 and libX11.
+EXPECTED_DEPENDS = {"libc6", "libgcc-s1", "libstdc++6", "libpng16-16", "libsdl2-2.0-0",
+                    "libx11-6"}
 LONG_OPTION = re.compile(r"(?<![\w-])--[a-z][a-z0-9-]*")
 
 
@@ -216,6 +217,9 @@ def compare_options(what, found, wanted):
 
 def case_options(layout):
     """The manual pages and the completion offer exactly what --help lists."""
+    listed = help_options(layout.installed("bin", "adcrawl"))
+    compare_options("adcrawl.6", manual_options(manual_pages(layout)[0]), listed)
+    print(f"adcrawl: {' '.join(sorted(listed))} in --help and the manual")
     capture = layout.installed("bin", "adcrawl-capture")
     listed = help_options(capture)
     compare_options("adcrawl-capture.1", manual_options(manual_pages(layout)[1]), listed)
@@ -226,15 +230,20 @@ def case_options(layout):
 
 
 def case_window(layout):
-    """The program the desktop entry starts, from the installed tree, ended by a key."""
+    """What the desktop entry starts, from the installed tree: the crawl in a
+    window with the crawl icon, ended by a key."""
     with open(desktop_entry(layout)) as entry:
-        command = re.search(r"^Exec=(\S+)", entry.read(), re.M).group(1)
+        command, *arguments = re.search(r"^Exec=(.*)$", entry.read(), re.M).group(1).split()
     adcrawl = layout.installed("bin", command)
-    with tempfile.TemporaryDirectory() as workdir, window_test.xvfb() as display:
-        started = window_test.Run(adcrawl, display, workdir)
+    helpers = window_test.Helpers(frames=None, icon=layout.args.icon_pixels)
+    with tempfile.TemporaryDirectory() as workdir, \
+            window_test.xvfb(window_test.SCREEN_24) as server:
+        started = window_test.Run(adcrawl, server, arguments, workdir)
         try:
             started.wait_for_frames(20)
+            window_test.check_icon(started, helpers, workdir)
             window_test.press_key(started)
+            started.expect_exit(0, None)
         finally:
             started.stop()
 
@@ -302,6 +311,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--expected", required=True, help="the expected file list")
     parser.add_argument("--capture", required=True, help="the built adcrawl-capture")
+    parser.add_argument("--icon-pixels", required=True, help="the window tests' icon helper")
     parser.add_argument("--sanitized", action="store_true")
     args = parser.parse_args()
     CASES[args.case](Layout(args))
