@@ -40,7 +40,7 @@ best_time() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 frames=200000
-run_time=$(best_time "$tool" --frames "$frames")
+run_time=$(best_time "$tool" --frames "$frames" --palette "$scratch/run.pal")
 fps=$(awk -v n="$frames" -v t="$run_time" 'BEGIN { printf "%.0f", n / t }')
 echo "headless frames per second: $fps; ratio to the 20,000 floor: $(ratio "$fps" 20000)"
 
