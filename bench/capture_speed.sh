@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Speed of adcrawl-capture, measured in one run and printed as ratios:
-#   - the headless program without output, in frames per second, against 20,000;
+#   - the headless program writing only the palette, in frames per second, against 20,000;
 #   - a full 780-frame cycle to GIF against ffmpeg's GIF encoder on the same raw
 #     frames, in time and in file size (below 1 means adcrawl-capture wins).
 # Uses the optimised build; installs Debian's ffmpeg when missing.

@@ -102,19 +102,19 @@ OutputRequest Output(int code, const std::string& path) {
 }
 
 // getopt_long's '?' and ':' as one line.
-UsageError Refusal(int result, char* const* argv) {
+std::string Refusal(int result, char* const* argv) {
   const std::string word = argv[optind - 1];
   const std::string name = OptionName(optopt);
   if (result == ':') {
-    return UsageError((name.empty() ? word : name) + " needs a value");
+    return (name.empty() ? word : name) + " needs a value";
   }
   if (!name.empty() && word.rfind("--", 0) == 0) {
-    return UsageError(name + " takes no value");
+    return name + " takes no value";
   }
   if (optopt != 0) {
-    return UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
   }
-  return UsageError("unknown or ambiguous option '" + word + "'");
+  return "unknown or ambiguous option '" + word + "'";
 }
 
 void Read(int code, const std::string& value, CaptureOptions& options) {
@@ -206,7 +206,7 @@ CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
       break;
     }
     if (code == '?' || code == ':') {
-      throw Refusal(code, argv.data());
+      throw UsageError(Refusal(code, argv.data()));
     }
     Read(code, optarg != nullptr ? optarg : "", options);
   }

@@ -74,7 +74,7 @@ OutputFile OutputFile::CreateNew(const std::string& path, const std::string& sho
   if (fd < 0) {
     throw IoErrorFromErrno("cannot create", shown_as);
   }
-  return OutputFile(shown_as, fd);
+  return {shown_as, fd};
 }
 
 void OutputFile::OpenTemporary(const OutputTarget& target) {

@@ -163,7 +163,7 @@ TEST(CaptureToolTest, FreeStoreFailurePassesTheLineAndStatusThroughAndCommitsNot
 }
 
 TEST(CaptureToolTest, TheFailureLineLeavesStandardOutputToTheFrames) {
-  for (const char* output : {"-", "/dev/stdout"}) {
+  for (const char* output : {"-", "/proc/self/fd/1"}) {
     const ToolRun run = RunTool({"--free-store", "0", "--raw", output});
     EXPECT_EQ(run.status, 203) << output;
     EXPECT_EQ(run.out, "") << output;
@@ -316,11 +316,11 @@ TEST(CaptureToolTest, FailuresBeforeTheRunTakeOneLineAndLeaveNoFiles) {
       {{"--raw", "@/r", "--still", "@/s", "--still-frame", "5", "--frames", "5"},
        2,
        "--still-frame 5"},
-      {{"--raw", "-", "--rgb", "/dev/stdout"}, 2, "only one output can go to standard output"},
+      {{"--raw", "-", "--rgb", "/proc/self/fd/1"}, 2, "only one output can go to standard output"},
       {{"--raw", "@/r", "--gif", "@/missing/g.gif", "--frames", "2"}, 1, "missing/g.gif"},
       {{"--raw", "@/r", "--png", "/proc/adcrawl-capture-test/png", "--frames", "2"}, 1, "png"},
       {{"--gif", "@", "--frames", "4"}, 1, "is a folder"},
-      {{"--raw", "@/r", "--raw", "/dev/fd/987"}, 1, "/dev/fd/987"},
+      {{"--raw", "@/r", "--raw", "/proc/self/fd/987"}, 1, "/proc/self/fd/987"},
       {{"--raw", "@/missing/a\nb\x1b[2J"}, 1, "missing/a\\nb\\x1b[2J"},
   };
   for (const FailureCase& c : kCases) {
@@ -380,7 +380,7 @@ TEST(CaptureToolTest, RefusesBinaryFramesForATerminal) {
   ASSERT_GE(screen, 0);
   testing::ToolSetup on_terminal;
   on_terminal.stdout_fd = screen;
-  for (const char* output : {"-", "/dev/stdout"}) {
+  for (const char* output : {"-", "/proc/self/fd/1"}) {
     const ToolRun run = RunTool({"--frames", "1", "--raw", output}, on_terminal);
     EXPECT_EQ(run.status, 2) << output;
     EXPECT_NE(run.err.find("standard output is a terminal"), std::string::npos) << run.err;

@@ -42,7 +42,8 @@ enum class Make {
   kSmallFileSystem,   // a small tmpfs where mounting is allowed, else RLIMIT_FSIZE
   kNullDevice,        // device nodes of our own, made with mknod, as root
   kFullDevice,
-  kFileSizeLimit,  // RLIMIT_FSIZE on the tool, with SIGXFSZ ignored; no name
+  kFileSizeLimit,   // RLIMIT_FSIZE on the tool, with SIGXFSZ ignored; no name
+  kNoUnnamedFiles,  // the tool sees an empty /proc, as root; no name
 };
 
 struct Thing {
@@ -208,6 +209,39 @@ const OutputCase kCases[] = {
      1,
      false,
      {{"full", "device 1,7"}, {"old.gif", "old 600"}},
+     -1,
+     Needs::kRoot},
+    {"named temporaries where unnamed ones cannot be linked in",
+     {{Make::kNoUnnamedFiles, ""}, {Make::kOldFile, "old.raw"}},
+     {"--frames", "2", "--raw", "@/old.raw", "--gif", "@/new.gif"},
+     0,
+     false,
+     false,
+     0,
+     false,
+     {{"old.raw", "new 600"}, {"new.gif", "new 644"}},
+     -1,
+     Needs::kRoot},
+    {"named temporaries removed when a signal comes",
+     {{Make::kNoUnnamedFiles, ""}, {Make::kOldFile, "old.raw"}},
+     {"--frames", "100000", "--raw", "@/old.raw", "--gif", "@/new.gif"},
+     SIGTERM,
+     false,
+     false,
+     143,
+     true,
+     {{"old.raw", "old 600"}},
+     -1,
+     Needs::kRoot},
+    {"named temporaries removed when an output fails",
+     {{Make::kNoUnnamedFiles, ""}, {Make::kFileSizeLimit, ""}, {Make::kOldFile, "old.raw"}},
+     {"--frames", "3", "--gif", "@/new.gif", "--raw", "@/old.raw"},
+     0,
+     false,
+     false,
+     1,
+     false,
+     {{"old.raw", "old 600"}},
      -1,
      Needs::kRoot},
     {"one output failing among several",
@@ -443,6 +477,9 @@ class Scene {
           setup.file_size_bytes = kSmallFileSystemBytes;
           setup.ignore_file_size_signal = true;
           break;
+        case Make::kNoUnnamedFiles:
+          setup.hide_proc = true;
+          break;
         case Make::kNullDevice:
         case Make::kFullDevice:
           if (::mknod(path.c_str(), S_IFCHR | 0666,
@@ -573,11 +610,13 @@ TEST(OutputCasesTest, EveryTargetAndEveryEnding) {
     if (c.closed_pipe) {
       ::close(closed_pipe[1]);
     }
-    if (c.signal != 0) {
-      tool.AwaitWritingUnder(scene.prefix());
+    if (c.signal != 0 && tool.AwaitWritingUnder(scene.prefix())) {
       tool.Signal(c.signal);
     }
     const ToolRun run = tool.Wait();
+    if (setup.hide_proc && run.status == testing::kCannotHideProc) {
+      continue;
+    }
     EXPECT_EQ(scene.JoinReaders(), c.read);
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_EQ(run.signalled, c.signalled);
@@ -588,8 +627,10 @@ TEST(OutputCasesTest, EveryTargetAndEveryEnding) {
 
 TEST(OutputCasesTest, TwoCapturesIntoOneFolderKeepEachOthersFrames) {
   const ScratchFolder folder;
-  ToolProcess interrupted({"--frames", "100000", "--png", folder.Path("shared")});
-  interrupted.AwaitWritingUnder(folder.Path(""));
+  // The raw file stays open, so that the wait finds the run under way.
+  ToolProcess interrupted(
+      {"--frames", "100000", "--png", folder.Path("shared"), "--raw", folder.Path("r")});
+  ASSERT_TRUE(interrupted.AwaitWritingUnder(folder.Path("")));
   const ToolRun finished = RunTool({"--frames", "2", "--png", folder.Path("shared")});
   EXPECT_EQ(finished.status, 0) << finished.err;
   interrupted.Signal(SIGTERM);

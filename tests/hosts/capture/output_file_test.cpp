@@ -63,7 +63,7 @@ TEST(OutputFileTest, UncreatableNamesThrow) {
   const ScratchFolder folder;
   for (const std::string& path :
        {folder.Path("missing/out.bin"), folder.Path(""), std::string("/proc/adcrawl-capture-test"),
-        std::string("/dev/fd/987")}) {
+        std::string("/proc/self/fd/987")}) {
     EXPECT_THROW(OutputFile file(path), IoError) << path;
   }
 }

@@ -1,6 +1,8 @@
 #include "tool_runner.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +63,12 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   ::umask(kToolUmask);
+  if (setup.hide_proc &&
+      (::unshare(CLONE_NEWNS) != 0 ||
+       ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+       ::mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)) {
+    ::_exit(kCannotHideProc);
+  }
 }
 
 }  // namespace
@@ -92,7 +100,7 @@ ToolProcess::~ToolProcess() {
   }
 }
 
-void ToolProcess::AwaitWritingUnder(const std::string& prefix) const {
+bool ToolProcess::AwaitWritingUnder(const std::string& prefix) const {
   const std::string fds = "/proc/" + std::to_string(pid_) + "/fd";
   const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
   while (std::chrono::steady_clock::now() < deadline) {
@@ -102,8 +110,13 @@ void ToolProcess::AwaitWritingUnder(const std::string& prefix) const {
       struct stat status {};
       if (!error && target.rfind(prefix, 0) == 0 && ::stat(entry.path().c_str(), &status) == 0 &&
           status.st_size > 0) {
-        return;
+        return true;
       }
+    }
+    siginfo_t ended{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid == pid_) {
+      return false;
     }
     std::this_thread::sleep_for(kPollInterval);
   }

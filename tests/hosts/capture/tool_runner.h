@@ -37,7 +37,13 @@ struct ToolSetup {
   int stdout_fd = -1;                    // standard output, instead of a file kept in ToolRun
   std::vector<int> passed_fds;           // inherited under their own numbers
   bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
+  // Started in a mount namespace of its own with an empty /proc, so that no
+  // unnamed temporary can be linked in (root only; it exits with
+  // kCannotHideProc where the system refuses).
+  bool hide_proc = false;
 };
+
+inline constexpr int kCannotHideProc = 125;
 
 // The real adcrawl-capture executable, started at construction. Dropped while
 // it runs, it is killed.
@@ -49,8 +55,9 @@ class ToolProcess {
   ToolProcess& operator=(const ToolProcess&) = delete;
 
   // Waits until it holds a file open whose path starts with `prefix` and has
-  // written into it, so that a signal finds a run under way.
-  void AwaitWritingUnder(const std::string& prefix) const;
+  // written into it, so that a signal finds a run under way. False when it
+  // ended first.
+  bool AwaitWritingUnder(const std::string& prefix) const;
   void Signal(int signal) const;
   ToolRun Wait();
 
