@@ -43,7 +43,7 @@ enum class Make {
   kNullDevice,        // device nodes of our own, made with mknod, as root
   kFullDevice,
   kFileSizeLimit,   // RLIMIT_FSIZE on the tool, with SIGXFSZ ignored; no name
-  kNoUnnamedFiles,  // the tool sees an empty /proc, as root; no name
+  kNoUnnamedFiles,  // the tool sees an empty /proc/self/fd, as root; no name
 };
 
 struct Thing {
@@ -478,7 +478,7 @@ class Scene {
           setup.ignore_file_size_signal = true;
           break;
         case Make::kNoUnnamedFiles:
-          setup.hide_proc = true;
+          setup.hide_fds = true;
           break;
         case Make::kNullDevice:
         case Make::kFullDevice:
@@ -614,7 +614,7 @@ TEST(OutputCasesTest, EveryTargetAndEveryEnding) {
       tool.Signal(c.signal);
     }
     const ToolRun run = tool.Wait();
-    if (setup.hide_proc && run.status == testing::kCannotHideProc) {
+    if (setup.hide_fds && run.status == testing::kCannotHideFds) {
       continue;
     }
     EXPECT_EQ(scene.JoinReaders(), c.read);

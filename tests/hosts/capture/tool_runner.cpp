@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,11 +64,13 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   ::umask(kToolUmask);
-  if (setup.hide_proc &&
+  char own_fds[32];
+  std::snprintf(own_fds, sizeof own_fds, "/proc/%d/fd", static_cast<int>(::getpid()));
+  if (setup.hide_fds &&
       (::unshare(CLONE_NEWNS) != 0 ||
        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-       ::mount("tmpfs", "/proc", "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)) {
-    ::_exit(kCannotHideProc);
+       ::mount("tmpfs", own_fds, "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)) {
+    ::_exit(kCannotHideFds);
   }
 }
 

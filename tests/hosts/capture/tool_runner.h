@@ -37,13 +37,13 @@ struct ToolSetup {
   int stdout_fd = -1;                    // standard output, instead of a file kept in ToolRun
   std::vector<int> passed_fds;           // inherited under their own numbers
   bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
-  // Started in a mount namespace of its own with an empty /proc, so that no
-  // unnamed temporary can be linked in (root only; it exits with
-  // kCannotHideProc where the system refuses).
-  bool hide_proc = false;
+  // Started in a mount namespace of its own where /proc/self/fd is empty, so
+  // that no unnamed temporary can be linked in (root only; it exits with
+  // kCannotHideFds where the system refuses).
+  bool hide_fds = false;
 };
 
-inline constexpr int kCannotHideProc = 125;
+inline constexpr int kCannotHideFds = 125;
 
 // The real adcrawl-capture executable, started at construction. Dropped while
 // it runs, it is killed.
