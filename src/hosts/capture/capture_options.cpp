@@ -223,7 +223,7 @@ std::string HelpText() {
   const auto n = [](auto number) { return std::to_string(number); };
   const CaptureOptions defaults;
   return "Usage: adcrawl-capture [OPTION]... OUTPUT...\n"
-         "Runs the crawl headless on the simulated clock and writes what the screen showed.\n"
+         "Runs the crawl headless on a simulated clock and writes what the screen showed.\n"
          "Frame k is the picture shown after crawl frame k has been drawn; frame 0 is the\n"
          "first the crawl draws. A value follows its option as the next argument or after\n"
          "'=' (--frames=5); '--' ends the options.\n"
@@ -268,7 +268,8 @@ std::string HelpText() {
          "  -V, --version       show the version and exit\n"
          "\n"
          "FILE may be - for standard output, one output at most, and not a terminal;\n"
-         "the program's own console line then goes to standard error.\n"
+         "while an output goes there, the program's own failure line goes to standard\n"
+         "error instead.\n"
          "\n"
          "An existing device, FIFO, socket or descriptor (/dev/stdout, /dev/fd/N) is\n"
          "written in place and never replaced. Any other FILE is written to a hidden\n"

@@ -356,11 +356,12 @@ TEST(CaptureToolTest, HelpThatCannotBeWrittenFails) {
 
   const ScratchFolder folder;
   const std::string full = folder.Path("full");
-  if (::geteuid() != 0 || ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
-    GTEST_SKIP() << "a full device of our own needs root";
+  const int full_fd = ::geteuid() == 0 && ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0
+                          ? ::open(full.c_str(), O_WRONLY | O_CLOEXEC)
+                          : -1;
+  if (full_fd < 0) {
+    GTEST_SKIP() << "a full device of our own needs root, and a system that lets it be opened";
   }
-  const int full_fd = ::open(full.c_str(), O_WRONLY | O_CLOEXEC);
-  ASSERT_GE(full_fd, 0);
   testing::ToolSetup full_disk;
   full_disk.stdout_fd = full_fd;
   for (const char* request : {"--help", "--version"}) {

@@ -440,6 +440,16 @@ class SmallFileSystem {
   bool mounted_;
 };
 
+// A device cgroup may forbid the nodes we make.
+bool Openable(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
 // The scratch folder of one case with the things in it, and their readers.
 class Scene {
  public:
@@ -483,7 +493,8 @@ class Scene {
         case Make::kNullDevice:
         case Make::kFullDevice:
           if (::mknod(path.c_str(), S_IFCHR | 0666,
-                      makedev(1, thing.make == Make::kNullDevice ? 3 : 7)) != 0) {
+                      makedev(1, thing.make == Make::kNullDevice ? 3 : 7)) != 0 ||
+              !Openable(path)) {
             return false;
           }
           break;

@@ -13,14 +13,17 @@ namespace {
 using testing::ReadFile;
 using testing::ScratchFolder;
 
-TEST(OutputFileTest, AppearsOnlyWhenCommittedWithNothingBesideIt) {
+TEST(OutputFileTest, AppearsOnlyWhenCommitted) {
   const ScratchFolder folder;
   const std::string path = folder.Path("out.bin");
   {
     OutputFile file(path);
     file.Write("abc", 3);
     file.Finish();
-    EXPECT_TRUE(folder.Names().empty()) << "the temporary has no name";
+    // Unnamed where the file system allows it, else hidden.
+    for (const std::string& name : folder.Names()) {
+      EXPECT_EQ(name.rfind(kTemporaryPrefix, 0), 0U) << name;
+    }
     file.Commit();
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
