@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "hosts/capture/io_error.h"
 #include "hosts/capture/png_encoder.h"
 
 namespace adcrawl::capture {
