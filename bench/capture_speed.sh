@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Speed of adcrawl-capture, measured in one run and printed as ratios:
-#   - the headless program without output, in frames per second, against 20,000;
+#   - the headless program writing only the palette, in frames per second, against 20,000;
 #   - a full 780-frame cycle to GIF against ffmpeg's GIF encoder on the same raw
 #     frames, in time and in file size (below 1 means adcrawl-capture wins).
 # Uses the optimised build.
@@ -31,7 +31,7 @@ best_time() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 
 frames=200000
-run_time=$(best_time "$tool" --frames "$frames")
+run_time=$(best_time "$tool" --frames "$frames" --palette "$scratch/run.pal")
 fps=$(awk -v n="$frames" -v t="$run_time" 'BEGIN { printf "%.0f", n / t }')
 echo "headless frames per second: $fps; ratio to the 20,000 floor: $(ratio "$fps" 20000)"
 

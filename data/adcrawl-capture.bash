@@ -1,12 +1,16 @@
 # bash completion for adcrawl-capture
 
 _adcrawl_capture() {
-  local cur prev words cword
-  _init_completion || return
+  local cur prev words cword split
+  _init_completion -s || return
 
   case $prev in
-    --raw | --rgb | --palette | --gif | --icon)
+    --raw | --rgb | --palette | --gif)
       _filedir
+      return
+      ;;
+    --still | --icon)
+      _filedir png
       return
       ;;
     --png)
@@ -17,20 +21,18 @@ _adcrawl_capture() {
       mapfile -t COMPREPLY < <(compgen -W "16 32 48 64 128 256" -- "$cur")
       return
       ;;
-    --frames | --skip | --key-at | --free-store | --png-frame | --gif-step | --scale)
+    --frames | --skip | --key-at | --free-store | --still-frame | --gif-step | --scale)
       return
       ;;
   esac
-  # The second value of --png-frame K FILE is a file.
-  if [[ $cword -ge 3 && ${words[cword - 2]} == --png-frame ]]; then
-    _filedir png
-    return
-  fi
+  $split && return
 
   if [[ $cur == -* ]]; then
-    local options="--frames --skip --key-at --free-store --raw --rgb --palette --png
-      --png-frame --gif --gif-step --scale --aspect --icon --icon-size --help --version"
+    local options="--frames= --skip= --key-at= --free-store= --raw= --rgb= --palette= --png=
+      --still= --gif= --icon= --still-frame= --gif-step= --scale= --aspect --icon-size=
+      --help --version"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
   fi
 } &&
   complete -F _adcrawl_capture adcrawl-capture

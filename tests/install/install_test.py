@@ -192,9 +192,12 @@ def manual_options(page):
     return set(LONG_OPTION.findall(match.group(1)))
 
 
+# Runs the completion function as bash would for "$2 $3<TAB>"; compopt only
+# works inside real completion.
 COMPLETE = """
 source /usr/share/bash-completion/bash_completion
 source "$1"
+compopt() { :; }
 spec=$(complete -p "$2")
 function=${spec##*-F }
 COMP_WORDS=("$2" "$3") COMP_CWORD=1 COMP_LINE="$2 $3" COMP_POINT=${#COMP_LINE}
@@ -206,7 +209,8 @@ printf '%s\\n' "${COMPREPLY[@]}"
 def completed_options(layout, program, word):
     """What bash completion offers for `program word`, with the installed script."""
     script = layout.installed("share", "bash-completion", "completions", program)
-    return set(run(["bash", "-c", COMPLETE, "bash", script, program, word]).stdout.split())
+    offered = run(["bash", "-c", COMPLETE, "bash", script, program, word]).stdout
+    return set(LONG_OPTION.findall(offered))
 
 
 def compare_options(what, found, wanted):
@@ -280,8 +284,8 @@ def case_deb_programs(layout):
         raise Failure(f"--version printed {version!r}")
     with tempfile.TemporaryDirectory() as workdir:
         packaged, built = (os.path.join(workdir, name) for name in ("packaged.png", "built.png"))
-        run([capture, "--frames", "1", "--png-frame", "0", packaged])
-        run([layout.args.capture, "--frames", "1", "--png-frame", "0", built])
+        run([capture, "--frames", "1", "--still", packaged])
+        run([layout.args.capture, "--frames", "1", "--still", built])
         if png_header(packaged)[:2] != (320, 200):
             raise Failure("the packaged tool's export is not a 320 x 200 PNG")
         with open(packaged, "rb") as first, open(built, "rb") as second:

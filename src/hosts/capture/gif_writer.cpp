@@ -54,7 +54,13 @@ void GifWriter::Finish() {
     return;
   }
   file_.Write(&kTrailer, 1);
-  file_.Commit();
+  file_.Finish();
+}
+
+void GifWriter::Commit() {
+  if (started_) {
+    file_.Commit();
+  }
 }
 
 void GifWriter::WriteHeader(const platform::Palette& palette) {

@@ -19,7 +19,7 @@ void IconWriter::Finish() {
   const std::vector<std::uint8_t> png =
       EncodePng(RgbaImage{picture.size, picture.size, picture.rgba.data()});
   file_.Write(png.data(), png.size());
-  file_.Commit();
+  file_.Finish();
 }
 
 }  // namespace adcrawl::capture

@@ -9,7 +9,7 @@ namespace adcrawl::capture {
 
 // The program's icon as an RGBA PNG of size x size pixels. It is drawn from a
 // run of its own, so the recorded frames do not matter; like every export it
-// is written only once the recording has finished.
+// is put in place only with the others, once the recording has succeeded.
 class IconWriter final : public FrameConsumer {
  public:
   IconWriter(const std::string& path, int size) : file_(path), size_(size) {}
@@ -17,6 +17,7 @@ class IconWriter final : public FrameConsumer {
   void Add(std::uint64_t /*crawl_frame*/, platform::ScreenPixels /*pixels*/,
            const platform::Palette& /*palette*/) override {}
   void Finish() override;
+  void Commit() override { file_.Commit(); }
 
  private:
   OutputFile file_;

@@ -69,6 +69,7 @@ TEST(GifWriterTest, GiflibReadsBackEveryShownFrame) {
                  palette);
     }
     writer.Finish();
+    writer.Commit();
     const testing::DecodedGif gif = testing::DecodeGif(path);
     const FrameScaler scaler(c.enlargement);
     EXPECT_EQ(gif.width, scaler.width());
@@ -98,6 +99,7 @@ TEST(GifWriterTest, WritesNothingWithoutFrames) {
   {
     GifWriter writer(folder.Path("out.gif"), 0, GifTiming(5, 2), {});
     writer.Finish();
+    writer.Commit();
   }
   EXPECT_TRUE(folder.Names().empty());
 }
