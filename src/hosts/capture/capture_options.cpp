@@ -217,6 +217,10 @@ CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
       throw UsageError(Refusal(code, argv.data()));
     }
     Read(code, optarg != nullptr ? optarg : "", options);
+    // As soon as they are reached, whatever follows.
+    if (options.request != Request::kCapture) {
+      return options;
+    }
   }
   if (optind < argc) {
     throw UsageError(std::string("unexpected argument '") + argv[optind] + "'");

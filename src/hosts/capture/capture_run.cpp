@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "hosts/capture/exports.h"
+#include "hosts/capture/io_error.h"
 #include "hosts/capture/output_checks.h"
 #include "hosts/capture/progress_line.h"
 #include "hosts/capture/stop_signals.h"
@@ -31,8 +33,20 @@ int RunCapture(const CaptureOptions& options) {
   }
   const StopSignalsHeld held;
   ThrowIfStopped();
-  for (FrameConsumer* consumer : consumers) {
-    consumer->Commit();
+  // Renames within their folders, which fail hardly ever; one that does cannot
+  // take back those before it.
+  std::size_t committed = 0;
+  try {
+    for (FrameConsumer* consumer : consumers) {
+      consumer->Commit();
+      ++committed;
+    }
+  } catch (const IoError& error) {
+    if (committed == 0) {
+      throw;
+    }
+    throw IoError(std::string(error.what()) + "; the " + std::to_string(committed) +
+                  " output(s) before it were already put in place");
   }
   return status;
 }

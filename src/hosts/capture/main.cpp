@@ -22,7 +22,8 @@ int Fail(const std::string& message, int status) {
 }
 
 void WriteToStandardOutput(const std::string& text) {
-  adcrawl::capture::OutputFile out(adcrawl::capture::kStandardOutputName);
+  using adcrawl::capture::OutputFile;
+  OutputFile out(adcrawl::capture::kStandardOutputName, OutputFile::Content::kText);
   out.Write(text.data(), text.size());
 }
 

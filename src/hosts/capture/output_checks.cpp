@@ -1,7 +1,5 @@
 #include "hosts/capture/output_checks.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "hosts/capture/output_target.h"
@@ -44,9 +42,11 @@ bool CheckOutputs(const CaptureOptions& options) {
     const bool is_standard_output = identity == standard_output;
     for (const NamedIdentity& earlier : seen) {
       if (earlier.identity == identity) {
-        throw UsageError(is_standard_output ? "only one output can go to standard output"
-                                            : "two outputs reach the same file: " +
-                                                  earlier.output->path + " and " + output.path);
+        throw UsageError(NamesStandardOutput(earlier.output->path) &&
+                                 NamesStandardOutput(output.path)
+                             ? "only one output can go to standard output"
+                             : ShownName(earlier.output->path) + " and " +
+                                   ShownName(output.path) + " are the same file");
       }
     }
     seen.push_back({&output, identity});
@@ -59,9 +59,6 @@ bool CheckOutputs(const CaptureOptions& options) {
     if (output.kind != ExportKind::kPngFolder) {
       CheckNotAFrame(options, output, folders);
     }
-  }
-  if (to_standard_output && isatty(STDOUT_FILENO) != 0) {
-    throw UsageError("standard output is a terminal, and the frames are binary: redirect it");
   }
   for (const OutputRequest& output : options.outputs) {
     if (output.kind == ExportKind::kPngFolder) {

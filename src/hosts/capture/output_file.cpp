@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "hosts/capture/capture_options.h"
 #include "hosts/capture/io_error.h"
 #include "hosts/capture/stop_signals.h"
 
@@ -23,15 +24,25 @@ constexpr mode_t kNewFilePermissions = 0666;
 constexpr int kNameAttempts = 100;
 constexpr int kRandomLetters = 8;
 
-std::string RandomTemporaryName(const std::string& folder) {
+std::string RandomTemporaryName() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
   std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
-  std::string name = folder + "/" + kTemporaryPrefix;
+  std::string name = kTemporaryPrefix;
   for (int n = 0; n < kRandomLetters; ++n) {
     name += kLetters[letter(random)];
   }
   return name;
+}
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The owner and group where allowed, then the mode: set-user-ID and
+// set-group-ID bits only for the same owner and group as before.
+void TakeOver(int fd, const OutputTarget::Replaced& replaced) {
+  constexpr mode_t kPermissionBits = 0777;
+  const bool same_owner = ::fchown(fd, replaced.owner, replaced.group) == 0;
+  ::fchmod(fd, same_owner ? replaced.mode : replaced.mode & kPermissionBits);
 }
 
 // A stream socket on the file system, which open() cannot reach.
@@ -59,13 +70,13 @@ int ConnectSocket(const std::string& path) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path) : path_(path), shown_as_(ShownName(path)) {
+OutputFile::OutputFile(const std::string& path, Content content) : shown_as_(ShownName(path)) {
   const OutputTarget target = ResolveOutputTarget(path);
   standard_output_ = target.standard_output;
   if (target.kind == OutputTarget::Kind::kFile) {
     OpenTemporary(target);
   } else {
-    OpenStream(path, target);
+    OpenStream(path, target, content);
   }
 }
 
@@ -78,28 +89,38 @@ OutputFile OutputFile::CreateNew(const std::string& path, const std::string& sho
 }
 
 void OutputFile::OpenTemporary(const OutputTarget& target) {
-  folder_ = target.folder;
-  fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
-  // Linking it in at the commit goes through /proc.
-  if (fd_ >= 0 && ::access(("/proc/self/fd/" + std::to_string(fd_)).c_str(), F_OK) != 0) {
+  // Everything later goes relative to the folder, so only the name's length counts.
+  folder_fd_ = ::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) {
+    throw IoErrorFromErrno("cannot create", shown_as_);
+  }
+  name_ = target.name;
+  fd_ = ::openat(folder_fd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFilePermissions);
+  // Linking it in at the end goes through /proc.
+  if (fd_ >= 0 && ::access(DescriptorPath(fd_).c_str(), F_OK) != 0) {
     ::close(fd_);
     fd_ = -1;
   }
-  if (fd_ < 0) {
-    std::string pattern = folder_ + "/" + kTemporaryPrefix + "XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-      throw IoErrorFromErrno("cannot create", path_);
+  for (int attempt = 0; fd_ < 0 && attempt < kNameAttempts; ++attempt) {
+    const std::string name = RandomTemporaryName();
+    fd_ = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                   kNewFilePermissions);
+    if (fd_ >= 0) {
+      named_temporary_ = name;
+    } else if (errno != EEXIST) {
+      break;
     }
-    named_temporary_ = pattern;
-    ::fchmod(fd_, AllowedByUmask(kNewFilePermissions));
   }
-  if (target.kept_permissions) {
-    ::fchmod(fd_, *target.kept_permissions);
+  if (fd_ < 0) {
+    throw IoErrorFromErrno("cannot create", shown_as_);
+  }
+  if (target.replaced) {
+    TakeOver(fd_, *target.replaced);
   }
 }
 
-void OutputFile::OpenStream(const std::string& path, const OutputTarget& target) {
+void OutputFile::OpenStream(const std::string& path, const OutputTarget& target,
+                            Content content) {
   for (;;) {
     ThrowIfStopped();
     if (target.descriptor >= 0) {
@@ -111,11 +132,14 @@ void OutputFile::OpenStream(const std::string& path, const OutputTarget& target)
       fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     }
     if (fd_ >= 0) {
-      return;
+      break;
     }
     if (errno != EINTR) {
       throw IoErrorFromErrno("cannot write", shown_as_);
     }
+  }
+  if (content == Content::kBinary && ::isatty(fd_) != 0) {
+    throw UsageError(shown_as_ + " is a terminal, and the frames are binary: redirect it");
   }
 }
 
@@ -124,7 +148,10 @@ OutputFile::~OutputFile() {
     ::close(fd_);
   }
   if (!named_temporary_.empty() && !committed_) {
-    ::unlink(named_temporary_.c_str());
+    ::unlinkat(folder_fd_, named_temporary_.c_str(), 0);
+  }
+  if (folder_fd_ >= 0) {
+    ::close(folder_fd_);
   }
 }
 
@@ -144,7 +171,8 @@ void OutputFile::Write(const void* data, std::size_t bytes) {
     }
     // SIGXFSZ comes with the failed write that caused it.
     ThrowIfStopped();
-    if (error == EPIPE && standard_output_) {
+    // Whoever left SIGPIPE ignored asked for a failed write instead.
+    if (error == EPIPE && standard_output_ && !PipeSignalIgnoredAtStart()) {
       throw Stopped{SIGPIPE};
     }
     errno = error;
@@ -153,27 +181,26 @@ void OutputFile::Write(const void* data, std::size_t bytes) {
 }
 
 void OutputFile::Finish() {
-  if (!folder_.empty() && ::fsync(fd_) != 0) {
+  if (folder_fd_ < 0) {
+    return;
+  }
+  if (::fsync(fd_) != 0) {
     throw IoErrorFromErrno("cannot write", shown_as_);
   }
+  LinkHidden();
+  CheckStillReplaceable();
 }
 
-void OutputFile::Commit() {
-  if (folder_.empty()) {
-    return;
-  }
+void OutputFile::LinkHidden() {
   if (!named_temporary_.empty()) {
-    RenameInto(named_temporary_);
-    committed_ = true;
     return;
   }
-  // An unnamed file can only be linked to a new name; it then replaces the path.
-  const std::string source = "/proc/self/fd/" + std::to_string(fd_);
+  // An unnamed file can only be linked to a new name; the rename then replaces the path.
+  const std::string source = DescriptorPath(fd_);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temporary = RandomTemporaryName(folder_);
-    if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      RenameInto(temporary);
-      committed_ = true;
+    const std::string name = RandomTemporaryName();
+    if (::linkat(AT_FDCWD, source.c_str(), folder_fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      named_temporary_ = name;
       return;
     }
     if (errno != EEXIST) {
@@ -183,13 +210,24 @@ void OutputFile::Commit() {
   throw IoErrorFromErrno("cannot write", shown_as_);
 }
 
-void OutputFile::RenameInto(const std::string& temporary) {
-  if (std::rename(temporary.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    errno = error;
+// What has appeared at the path since the start must not make the rename fail.
+void OutputFile::CheckStillReplaceable() const {
+  struct stat status {};
+  if (::fstatat(folder_fd_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(status.st_mode)) {
+    throw IoError(shown_as_ + " is a folder");
+  }
+}
+
+void OutputFile::Commit() {
+  if (folder_fd_ < 0) {
+    return;
+  }
+  LinkHidden();
+  if (::renameat(folder_fd_, named_temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
     throw IoErrorFromErrno("cannot write", shown_as_);
   }
+  committed_ = true;
 }
 
 }  // namespace adcrawl::capture

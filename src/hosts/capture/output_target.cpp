@@ -10,11 +10,12 @@
 
 #include "hosts/capture/io_error.h"
 #include "hosts/capture/output_file.h"
+#include "hosts/capture/standard_streams.h"
 
 namespace adcrawl::capture {
 namespace {
 
-constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kModeBits = 07777;
 
 // Names under which the system shows a descriptor of this process. They are
 // written through that descriptor: never replaced, whatever it leads to.
@@ -80,6 +81,9 @@ OutputTarget ResolveOutputTarget(const std::string& path) {
   OutputTarget target;
   const PathIdentity standard_output = IdentityOfStandardOutput();
   if (const std::optional<int> descriptor = DescriptorNamed(path)) {
+    if (WasClosedAtStart(*descriptor)) {
+      throw IoError(StreamName(*descriptor) + " is closed");
+    }
     struct stat status {};
     if (::fstat(*descriptor, &status) != 0) {
       throw IoErrorFromErrno("cannot write", ShownName(path));
@@ -100,11 +104,13 @@ OutputTarget ResolveOutputTarget(const std::string& path) {
       target.standard_output = IdentityOf(path) == standard_output;
       return target;
     }
-    target.kept_permissions = status.st_mode & kPermissionBits;
+    target.replaced = OutputTarget::Replaced{status.st_mode & kModeBits, status.st_uid,
+                                             status.st_gid};
   } else if (errno != ENOENT) {
     throw IoErrorFromErrno("cannot write", path);
   }
   target.folder = FolderOf(path);
+  target.name = std::filesystem::path(path).filename().string();
   CheckWritableFolder(target.folder, path);
   return target;
 }
@@ -162,6 +168,10 @@ mode_t AllowedByUmask(mode_t permissions) {
   const mode_t mask = umask(0);
   umask(mask);
   return permissions & ~mask;
+}
+
+bool NamesStandardOutput(const std::string& path) {
+  return DescriptorNamed(path) == STDOUT_FILENO;
 }
 
 std::string ShownName(const std::string& path) {

@@ -17,12 +17,20 @@ struct OutputTarget {
   Kind kind = Kind::kFile;
   int descriptor = -1;  // a stream that names one of the process's descriptors
   std::string folder;
-  std::optional<mode_t> kept_permissions;  // a regular file replaced keeps them
+  std::string name;  // the last part of the path, inside `folder`
+  // A regular file replaced: the new one gets its owner, group and mode.
+  struct Replaced {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+  };
+  std::optional<Replaced> replaced;
   bool standard_output = false;
 };
 
 // What is at `path`. Throws IoError when no file can be written there: a folder,
-// or a folder that is missing or not writable.
+// a folder that is missing or not writable, or a standard stream that was
+// closed when the tool started.
 OutputTarget ResolveOutputTarget(const std::string& path);
 
 // Where the PNG frames of a folder output are made before the commit.
@@ -49,6 +57,9 @@ PathIdentity IdentityOfStandardOutput();
 
 // The permission bits a new file or folder gets: `permissions` less the umask.
 mode_t AllowedByUmask(mode_t permissions);
+
+// Whether `path` is "-" or another name of descriptor 1, such as /dev/stdout.
+bool NamesStandardOutput(const std::string& path);
 
 // "standard output" for "-", else the path.
 std::string ShownName(const std::string& path);

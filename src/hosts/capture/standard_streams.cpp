@@ -3,17 +3,40 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <initializer_list>
 
 namespace adcrawl::capture {
+namespace {
+
+constexpr int kStandardStreams = 3;
+
+std::array<bool, kStandardStreams> closed_at_start{};
+
+}  // namespace
 
 void OpenClosedStandardStreams() {
-  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+  for (int fd = 0; fd < kStandardStreams; ++fd) {
     if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      closed_at_start.at(fd) = true;
       // The lowest free descriptor: this one, as those below are open.
       ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
+  }
+}
+
+bool WasClosedAtStart(int fd) { return fd >= 0 && fd < kStandardStreams && closed_at_start.at(fd); }
+
+std::string StreamName(int fd) {
+  switch (fd) {
+    case STDIN_FILENO:
+      return "standard input";
+    case STDOUT_FILENO:
+      return "standard output";
+    case STDERR_FILENO:
+      return "standard error";
+    default:
+      return "descriptor " + std::to_string(fd);
   }
 }
 

@@ -5,10 +5,11 @@
 namespace adcrawl::capture {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
 constexpr int kSignalledStatusBase = 128;
 
 volatile std::sig_atomic_t stop_signal = 0;
+bool pipe_signal_ignored = false;
 
 void NoteStop(int signal) {
   if (stop_signal == 0) {
@@ -40,8 +41,10 @@ void CatchStopSignals() {
       sigaction(signal, &noting, nullptr);
     }
   }
-  std::signal(SIGPIPE, SIG_IGN);
+  pipe_signal_ignored = std::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
 }
+
+bool PipeSignalIgnoredAtStart() { return pipe_signal_ignored; }
 
 void ThrowIfStopped() {
   if (stop_signal != 0) {
@@ -50,7 +53,8 @@ void ThrowIfStopped() {
 }
 
 void EndAsSignalled(int signal) {
-  if (signal != SIGXFSZ) {
+  // Their default would also dump core.
+  if (signal != SIGXFSZ && signal != SIGQUIT) {
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
