@@ -45,8 +45,8 @@ bool CheckOutputs(const CaptureOptions& options) {
         throw UsageError(NamesStandardOutput(earlier.output->path) &&
                                  NamesStandardOutput(output.path)
                              ? "only one output can go to standard output"
-                             : ShownName(earlier.output->path) + " and " +
-                                   ShownName(output.path) + " are the same file");
+                             : ShownName(earlier.output->path) + " and " + ShownName(output.path) +
+                                   " are the same file");
       }
     }
     seen.push_back({&output, identity});

@@ -119,8 +119,7 @@ void OutputFile::OpenTemporary(const OutputTarget& target) {
   }
 }
 
-void OutputFile::OpenStream(const std::string& path, const OutputTarget& target,
-                            Content content) {
+void OutputFile::OpenStream(const std::string& path, const OutputTarget& target, Content content) {
   for (;;) {
     ThrowIfStopped();
     if (target.descriptor >= 0) {

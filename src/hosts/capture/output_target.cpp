@@ -104,8 +104,8 @@ OutputTarget ResolveOutputTarget(const std::string& path) {
       target.standard_output = IdentityOf(path) == standard_output;
       return target;
     }
-    target.replaced = OutputTarget::Replaced{status.st_mode & kModeBits, status.st_uid,
-                                             status.st_gid};
+    target.replaced =
+        OutputTarget::Replaced{status.st_mode & kModeBits, status.st_uid, status.st_gid};
   } else if (errno != ENOENT) {
     throw IoErrorFromErrno("cannot write", path);
   }
@@ -170,9 +170,7 @@ mode_t AllowedByUmask(mode_t permissions) {
   return permissions & ~mask;
 }
 
-bool NamesStandardOutput(const std::string& path) {
-  return DescriptorNamed(path) == STDOUT_FILENO;
-}
+bool NamesStandardOutput(const std::string& path) { return DescriptorNamed(path) == STDOUT_FILENO; }
 
 std::string ShownName(const std::string& path) {
   return path == kStandardOutputName ? "standard output" : path;

@@ -389,6 +389,59 @@ TEST(CaptureToolTest, HelpThatCannotBeWrittenFails) {
   ::close(full_fd);
 }
 
+TEST(CaptureToolTest, HelpAndVersionNeedAnOpenStandardOutput) {
+  testing::ToolSetup closed;
+  closed.close_standard_streams = true;
+  for (const char* request : {"--help", "--version"}) {
+    EXPECT_EQ(RunTool({request}, closed).status, 1) << request;
+  }
+}
+
+// As GNU tools do: whatever follows is not read.
+TEST(CaptureToolTest, HelpAndVersionActWhenReached) {
+  const ToolRun help = RunTool({"--help", "--frames", "x"});
+  EXPECT_EQ(help.status, 0) << help.err;
+  EXPECT_EQ(help.out.rfind("Usage: adcrawl-capture", 0), 0U);
+  const ToolRun version = RunTool({"--version", "--bogus"});
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, "adcrawl-capture " ADCRAWL_VERSION "\n");
+}
+
+TEST(CaptureToolTest, AFileThatStandardOutputLeadsToIsNamedAsTheSameFile) {
+  const ScratchFolder folder;
+  const std::string path = folder.Path("a");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  testing::ToolSetup into_a;
+  into_a.stdout_fd = fd;
+  const ToolRun run = RunTool({"--raw", "-", "--gif", path}, into_a);
+  ::close(fd);
+  ExpectOneLineFailure(run, 2, "--raw - --gif a > a");
+  EXPECT_NE(run.err.find("standard output and " + path + " are the same file"), std::string::npos)
+      << run.err;
+}
+
+// PATH_MAX counts the whole path, NAME_MAX each name: the temporaries must
+// not make a legal path illegal, nor fail one output after another is in place.
+TEST(CaptureToolTest, TheLongestLegalPathIsWritten) {
+  const ScratchFolder folder;
+  std::string deep = folder.Path("");
+  deep.pop_back();
+  const std::string part(200, 'd');
+  while (deep.size() + 1 + part.size() + 2 < PATH_MAX) {
+    deep += "/" + part;
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0) << deep.size();
+  }
+  const std::string longest = deep + "/" + std::string(PATH_MAX - 1 - deep.size() - 1, 'f');
+  ASSERT_EQ(longest.size(), static_cast<std::size_t>(PATH_MAX - 1));
+  const ToolRun run =
+      RunTool({"--frames", "1", "--raw", folder.Path("keep.raw"), "--gif", longest});
+  EXPECT_EQ(run.status, 0) << run.err;
+  struct stat status {};
+  EXPECT_EQ(::stat(folder.Path("keep.raw").c_str(), &status), 0);
+  EXPECT_EQ(::stat(longest.c_str(), &status), 0);
+}
+
 TEST(CaptureToolTest, RefusesBinaryFramesForATerminal) {
   const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(terminal, 0);
@@ -398,10 +451,12 @@ TEST(CaptureToolTest, RefusesBinaryFramesForATerminal) {
   ASSERT_GE(screen, 0);
   testing::ToolSetup on_terminal;
   on_terminal.stdout_fd = screen;
-  for (const char* output : {"-", "/proc/self/fd/1"}) {
+  // Standard output by any name, and the terminal by its own.
+  for (const std::string& output :
+       {std::string("-"), std::string("/proc/self/fd/1"), std::string(::ptsname(terminal))}) {
     const ToolRun run = RunTool({"--frames", "1", "--raw", output}, on_terminal);
     EXPECT_EQ(run.status, 2) << output;
-    EXPECT_NE(run.err.find("standard output is a terminal"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is a terminal"), std::string::npos) << run.err;
   }
   ::close(screen);
   ::close(terminal);

@@ -34,8 +34,9 @@ struct OutputCase {
   std::vector<Thing> things = {};
   // "@" the scratch folder, "#" /dev/fd/N of a pipe read by a child process.
   std::vector<std::string> arguments = {};
-  int signal = 0;            // sent once the run is writing
-  bool closed_pipe = false;  // standard output is a pipe whose reader has gone
+  int signal = 0;                    // sent once the run is writing
+  bool closed_pipe = false;          // standard output is a pipe whose reader has gone
+  bool ignored_pipe_signal = false;  // SIGPIPE ignored, as a parent may leave it
   bool closed_streams = false;
   int status = 0;
   bool signalled = false;
@@ -163,6 +164,19 @@ const OutputCase kCases[] = {
      .status = 141,
      .signalled = true,
      .after = {{"old.gif", "old 600"}}},
+    {.what = "a closed pipe on standard output with SIGPIPE ignored",
+     .things = {{Make::kOldFile, "old.gif"}},
+     .arguments = {"--frames", "100", "--gif", "@/old.gif", "--raw", "-"},
+     .closed_pipe = true,
+     .ignored_pipe_signal = true,
+     .status = 1,
+     .after = {{"old.gif", "old 600"}}},
+    {.what = "an export to a standard output closed at the start",
+     .things = {{Make::kOldFile, "old.gif"}},
+     .arguments = {"--frames", "2", "--gif", "@/old.gif", "--raw", "-"},
+     .closed_streams = true,
+     .status = 1,
+     .after = {{"old.gif", "old 600"}}},
     {.what = "two spellings of one file",
      .things = {{Make::kOldFile, "a"}},
      .arguments = {"--raw", "@/a", "--gif", "@/./a"},
@@ -191,7 +205,9 @@ struct Ending {
 
 // The same long run ended by each signal: nothing of it may remain.
 const Ending kSignalEndings[] = {
-    {SIGINT, 130, true}, {SIGTERM, 143, true}, {SIGHUP, 129, true}, {SIGXFSZ, 153, false}};
+    {SIGINT, 130, true},   {SIGTERM, 143, true},  {SIGHUP, 129, true},
+    {SIGQUIT, 131, false}, {SIGXFSZ, 153, false},
+};
 
 std::vector<OutputCase> AllCases() {
   std::vector<OutputCase> cases(std::begin(kCases), std::end(kCases));
@@ -217,6 +233,9 @@ bool Possible(Needs needs) {
 }
 
 void ExpectMessages(const OutputCase& c, const ToolRun& run) {
+  if (c.closed_streams) {
+    return;
+  }
   if (c.status == 1 || c.status == 2) {
     EXPECT_EQ(run.err.rfind("adcrawl-capture: ", 0), 0U) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -240,6 +259,7 @@ TEST(OutputCasesTest, EveryTargetAndEveryEnding) {
       continue;
     }
     setup.close_standard_streams = c.closed_streams;
+    setup.ignore_pipe_signal = c.ignored_pipe_signal;
     int closed_pipe[2] = {-1, -1};
     if (c.closed_pipe) {
       ASSERT_EQ(::pipe2(closed_pipe, O_CLOEXEC), 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "hosts/capture/io_error.h"
 #include "image_decoders.h"
@@ -60,6 +61,49 @@ TEST(OutputFileTest, ANewFileInAPrivateFolderIsThereAtOnce) {
   } catch (const IoError& error) {
     EXPECT_NE(std::string(error.what()).find("shown/frame.png"), std::string::npos);
   }
+}
+
+// Replaced as root, a file stays its owner's; set-user-ID and set-group-ID
+// bits stay with the owner kept.
+TEST(OutputFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
+  constexpr uid_t kNobody = 65534;
+  constexpr mode_t kMode = 06750;
+  const ScratchFolder folder;
+  const std::string path = folder.Path("out.bin");
+  {
+    OutputFile old(path);
+    old.Write("old", 3);
+    old.Finish();
+    old.Commit();
+  }
+  const uid_t owner = ::geteuid() == 0 ? kNobody : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? kNobody : ::getegid();
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(path.c_str(), kMode), 0);
+  {
+    OutputFile file(path);
+    file.Write("new", 3);
+    file.Finish();
+    file.Commit();
+  }
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, owner);
+  EXPECT_EQ(status.st_gid, group);
+  EXPECT_EQ(status.st_mode & 07777, kMode);
+}
+
+// A folder made at the path during the run is found before any output is put in place.
+TEST(OutputFileTest, AFolderThatAppearsAtThePathFailsTheFinish) {
+  const ScratchFolder folder;
+  const std::string path = folder.Path("b");
+  {
+    OutputFile file(path);
+    file.Write("abc", 3);
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    EXPECT_THROW(file.Finish(), IoError);
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"b"});
 }
 
 TEST(OutputFileTest, UncreatableNamesThrow) {

@@ -58,6 +58,9 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
   if (setup.ignore_file_size_signal) {
     std::signal(SIGXFSZ, SIG_IGN);
   }
+  if (setup.ignore_pipe_signal) {
+    std::signal(SIGPIPE, SIG_IGN);
+  }
   if (setup.file_size_bytes) {
     const rlimit limit{static_cast<rlim_t>(*setup.file_size_bytes),
                        static_cast<rlim_t>(*setup.file_size_bytes)};

@@ -34,6 +34,7 @@ struct ToolRun {
 struct ToolSetup {
   std::optional<long> file_size_bytes;   // RLIMIT_FSIZE
   bool ignore_file_size_signal = false;  // SIGXFSZ ignored, as a parent may leave it
+  bool ignore_pipe_signal = false;       // and SIGPIPE
   int stdout_fd = -1;                    // standard output, instead of a file kept in ToolRun
   std::vector<int> passed_fds;           // inherited under their own numbers
   bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
