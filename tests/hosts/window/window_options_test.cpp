@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--fullscreen=1", "-fullscreen", "--help-me", "-h"}, {}},
                       // After "--" everything is the program's.
                       OptionsCase{{"--", "--help"}, {}},
-                      OptionsCase{{"--fullscreen", "--", "--version", "--"}, {.fullscreen = true}}));
+                      OptionsCase{{"--fullscreen", "--", "--version", "--"},
+                                  {.fullscreen = true}}));
 
 TEST(WindowOptions, HelpNamesEveryOption) {
   const std::string help = WindowHelpText();
