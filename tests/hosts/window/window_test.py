@@ -119,11 +119,16 @@ class Run:
                 raise Failure(f"only {self.frames_shown()} frames shown")
             time.sleep(0.05)
 
-    def geometry(self):
+    def placement(self):
+        """The window's X, Y, WIDTH and HEIGHT."""
         values = {}
         for line in self.xdotool("getwindowgeometry", "--shell", self.window).splitlines():
             key, _, value = line.partition("=")
             values[key] = int(value)
+        return values
+
+    def geometry(self):
+        values = self.placement()
         return values["WIDTH"], values["HEIGHT"]
 
     def screenshot(self):
@@ -149,7 +154,8 @@ class Run:
             raise Failure(f"still running {timeout} s later")
         elapsed = time.monotonic() - started
         # A case that closed the reader's end expects silence.
-        lines = [] if self.process.stderr.closed else self.process.stderr.read().decode().splitlines()
+        stderr = self.process.stderr
+        lines = [] if stderr.closed else stderr.read().decode().splitlines()
         print(f"status {self.process.returncode} after {elapsed:.3f} s, stderr: {lines}")
         if self.process.returncode != status:
             raise Failure(f"exit status {self.process.returncode}, not {status}")
@@ -438,10 +444,7 @@ def window_destroyed_unread(run, helpers, workdir):
 def fits_the_screen(size):
     def action(run, helpers, workdir):
         run.wait_for_frames(20)
-        values = {}
-        for line in run.xdotool("getwindowgeometry", "--shell", run.window).splitlines():
-            name, _, value = line.partition("=")
-            values[name] = int(value)
+        values = run.placement()
         print(f"window {values['WIDTH']} x {values['HEIGHT']} at {values['X']}, {values['Y']}")
         if (values["WIDTH"], values["HEIGHT"]) != size or values["X"] < 0 or values["Y"] < 0:
             raise Failure(f"the window is not {size[0]} x {size[1]} on the screen")
