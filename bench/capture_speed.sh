@@ -3,23 +3,14 @@
 #   - the headless program writing only the palette, in frames per second, against 20,000;
 #   - a full 780-frame cycle to GIF against ffmpeg's GIF encoder on the same raw
 #     frames, in time and in file size (below 1 means adcrawl-capture wins).
-# Uses the optimised build; installs Debian's ffmpeg when missing.
+# Uses the optimised build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps
+scripts/install-deps bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl-capture >/dev/null
 tool=build/release/src/hosts/capture/adcrawl-capture
-
-if ! command -v ffmpeg >/dev/null; then
-  sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  echo "installing ffmpeg" >&2
-  { "${sudo[@]}" apt-get update -qq &&
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends ffmpeg; } >&2 ||
-    echo "ffmpeg cannot be installed; the GIF comparison is skipped" >&2
-fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -43,8 +34,6 @@ frames=200000
 run_time=$(best_time "$tool" --frames "$frames" --palette "$scratch/run.pal")
 fps=$(awk -v n="$frames" -v t="$run_time" 'BEGIN { printf "%.0f", n / t }')
 echo "headless frames per second: $fps; ratio to the 20,000 floor: $(ratio "$fps" 20000)"
-
-command -v ffmpeg >/dev/null || exit 0
 
 "$tool" --raw "$scratch/cycle.raw" --rgb "$scratch/cycle.rgb"
 ours_time=$(best_time "$tool" --gif "$scratch/ours.gif")
