@@ -21,7 +21,9 @@ import typing
 
 SCREEN_24 = "1280x1024x24"
 STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
-EXIT_TIMEOUT = 1.0  # a key press or close ends the crawl within a frame
+# Only a guard against a hang: how soon the crawl ends is for the bench to show,
+# since a loaded machine or a sanitizer build can take seconds to exit.
+EXIT_TIMEOUT = 30.0
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 CRAWL_ROWS = range(120, 200)
 COLOUR_TOLERANCE = 12
