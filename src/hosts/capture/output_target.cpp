@@ -10,7 +10,7 @@
 
 #include "hosts/capture/io_error.h"
 #include "hosts/capture/output_file.h"
-#include "hosts/capture/standard_streams.h"
+#include "hosts/common/standard_streams.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -81,8 +81,8 @@ OutputTarget ResolveOutputTarget(const std::string& path) {
   OutputTarget target;
   const PathIdentity standard_output = IdentityOfStandardOutput();
   if (const std::optional<int> descriptor = DescriptorNamed(path)) {
-    if (WasClosedAtStart(*descriptor)) {
-      throw IoError(StreamName(*descriptor) + " is closed");
+    if (hosts::WasClosedAtStart(*descriptor)) {
+      throw IoError(hosts::StreamName(*descriptor) + " is closed");
     }
     struct stat status {};
     if (::fstat(*descriptor, &status) != 0) {

@@ -1,4 +1,4 @@
-#include "hosts/capture/standard_streams.h"
+#include "hosts/common/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-namespace adcrawl::capture {
+namespace adcrawl::hosts {
 namespace {
 
 constexpr int kStandardStreams = 3;
@@ -28,16 +28,9 @@ void OpenClosedStandardStreams() {
 bool WasClosedAtStart(int fd) { return fd >= 0 && fd < kStandardStreams && closed_at_start.at(fd); }
 
 std::string StreamName(int fd) {
-  switch (fd) {
-    case STDIN_FILENO:
-      return "standard input";
-    case STDOUT_FILENO:
-      return "standard output";
-    case STDERR_FILENO:
-      return "standard error";
-    default:
-      return "descriptor " + std::to_string(fd);
-  }
+  static const std::array<const char*, kStandardStreams> kNames = {
+      "standard input", "standard output", "standard error"};
+  return kNames.at(fd);
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::hosts
