@@ -209,12 +209,16 @@ void OutputFile::LinkHidden() {
   throw IoErrorFromErrno("cannot write", shown_as_);
 }
 
-// What has appeared at the path since the start must not make the rename fail.
+// What has appeared at the path since the start must neither make the rename
+// fail (a folder) nor be replaced by it (a device, a FIFO, a socket).
 void OutputFile::CheckStillReplaceable() const {
   struct stat status {};
   if (::fstatat(folder_fd_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISDIR(status.st_mode)) {
     throw IoError(shown_as_ + " is a folder");
+  }
+  if (::fstatat(folder_fd_, name_.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode)) {
+    throw IoError(shown_as_ + " is no longer a regular file or a new name");
   }
 }
 

@@ -93,17 +93,23 @@ TEST(OutputFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
   EXPECT_EQ(status.st_mode & 07777, kMode);
 }
 
-// A folder made at the path during the run is found before any output is put in place.
-TEST(OutputFileTest, AFolderThatAppearsAtThePathFailsTheFinish) {
-  const ScratchFolder folder;
-  const std::string path = folder.Path("b");
-  {
-    OutputFile file(path);
-    file.Write("abc", 3);
-    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
-    EXPECT_THROW(file.Finish(), IoError);
+// A folder or a FIFO made at the path during the run is found before any
+// output is put in place, and left alone.
+TEST(OutputFileTest, WhatAppearsAtThePathFailsTheFinish) {
+  for (const bool fifo : {false, true}) {
+    const ScratchFolder folder;
+    const std::string path = folder.Path("b");
+    {
+      OutputFile file(path);
+      file.Write("abc", 3);
+      ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0755), 0);
+      EXPECT_THROW(file.Finish(), IoError) << fifo;
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"b"});
+    struct stat status {};
+    ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+    EXPECT_EQ(fifo ? S_ISFIFO(status.st_mode) : S_ISDIR(status.st_mode), true);
   }
-  EXPECT_EQ(folder.Names(), std::vector<std::string>{"b"});
 }
 
 TEST(OutputFileTest, UncreatableNamesThrow) {
