@@ -3,10 +3,7 @@
 namespace adcrawl::capture {
 namespace {
 
-constexpr int kMinimumCodeSize = 8;
-constexpr std::uint32_t kClearCode = 1U << kMinimumCodeSize;
-constexpr std::uint32_t kEndCode = kClearCode + 1;
-constexpr std::uint32_t kFirstFreeCode = kEndCode + 1;
+constexpr int kLargestSymbolBits = 8;
 // Decoders hold at most 4096 codes; the table starts over before the last.
 constexpr std::uint32_t kLastCode = 4095;
 constexpr std::uint8_t kMaxBlockBytes = 255;
@@ -15,21 +12,23 @@ constexpr int kSearchBudget = 64;
 
 }  // namespace
 
-LzwEncoder::LzwEncoder() : children_((kLastCode + 1) << 8, 0) {}
+LzwEncoder::LzwEncoder() : children_((kLastCode + 1) << kLargestSymbolBits, 0) {}
 
-void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
+void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const std::uint8_t* free,
                         std::uint8_t wildcard, std::size_t count, std::vector<std::uint8_t>& out) {
+  symbol_bits_ = min_code_size;
+  clear_code_ = 1U << min_code_size;
   indices_ = indices;
   free_ = free;
   wildcard_ = wildcard;
   count_ = count;
   out_ = &out;
-  out.push_back(kMinimumCodeSize);
+  out.push_back(static_cast<std::uint8_t>(min_code_size));
   block_[0] = 0;
   bit_buffer_ = 0;
   bit_count_ = 0;
   ClearTable();
-  Output(kClearCode);
+  Output(clear_code_);
   Match match = LongestMatch(Symbol(0), 1);
   for (;;) {
     Output(match.code);
@@ -38,7 +37,7 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
     }
     const std::size_t start = match.end;
     if (next_code_ >= kLastCode) {
-      Output(kClearCode);
+      Output(clear_code_);
       ClearTable();
       match = LongestMatch(Symbol(start), start + 1);
       continue;
@@ -49,11 +48,11 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
     std::uint16_t& child = Child(learnt_from, root);
     if (child == 0) {
       child = static_cast<std::uint16_t>(next_code_);
-      learnt_.push_back(learnt_from << 8 | root);
+      learnt_.push_back(learnt_from << symbol_bits_ | root);
     }
     ++next_code_;
   }
-  Output(kEndCode);
+  Output(clear_code_ + 1);
   FlushBits();
   FlushBlock();
   out.push_back(0);
@@ -84,7 +83,7 @@ LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
 }
 
 std::uint32_t LzwEncoder::Symbol(std::size_t at) const {
-  return free_[at] != 0 ? wildcard_ : indices_[at];
+  return free_ != nullptr && free_[at] != 0 ? wildcard_ : indices_[at];
 }
 
 // Follows the table as far as the pixels allow; a free pixel can go on either
@@ -125,8 +124,8 @@ void LzwEncoder::ClearTable() {
     children_[key] = 0;
   }
   learnt_.clear();
-  next_code_ = kFirstFreeCode;
-  code_bits_ = kMinimumCodeSize + 1;
+  next_code_ = clear_code_ + 2;
+  code_bits_ = symbol_bits_ + 1;
   code_limit_ = 1U << code_bits_;
 }
 
