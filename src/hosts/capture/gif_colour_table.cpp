@@ -22,9 +22,15 @@ int CodeSizeFor(int largest) {
   return bits;
 }
 
-bool GifColourTable::Assign(const platform::Palette& eight_bit,
-                            const std::array<bool, kCapacity>& used,
-                            std::array<std::uint8_t, kCapacity>& entries) {
+std::array<int, GifColourTable::kCapacity> GifColourTable::Unassigned() {
+  std::array<int, kCapacity> none{};
+  none.fill(kNoEntry);
+  return none;
+}
+
+bool GifColourTable::Identify(const platform::Palette& eight_bit,
+                              const std::array<bool, kCapacity>& used,
+                              std::array<std::uint8_t, kCapacity>& ids) {
   std::vector<std::uint32_t> grown = colours_;
   std::array<std::uint8_t, kCapacity> found{};
   for (int index = 0; index < kCapacity; ++index) {
@@ -44,14 +50,22 @@ bool GifColourTable::Assign(const platform::Palette& eight_bit,
   colours_ = std::move(grown);
   for (int index = 0; index < kCapacity; ++index) {
     if (used[index]) {
-      entries[index] = found[index];
+      ids[index] = found[index];
     }
   }
   return true;
 }
 
+std::uint8_t GifColourTable::TakeEntry(std::uint8_t id) {
+  if (entry_of_[id] == kNoEntry) {
+    entry_of_[id] = static_cast<int>(ids_.size());
+    ids_.push_back(id);
+  }
+  return static_cast<std::uint8_t>(entry_of_[id]);
+}
+
 int GifColourTable::Bits() const {
-  const int count = std::max(static_cast<int>(colours_.size()), reserved_);
+  const int count = std::max(static_cast<int>(ids_.size()), reserved_);
   return count <= 2 ? 1 : CodeSizeFor(count - 1);
 }
 
@@ -59,10 +73,10 @@ void GifColourTable::Write(std::vector<std::uint8_t>& out) const {
   const std::size_t start = out.size();
   out.resize(start + (std::size_t{3} << Bits()), 0);
   std::uint8_t* entry = out.data() + start;
-  for (const std::uint32_t colour : colours_) {
-    *entry++ = static_cast<std::uint8_t>(colour >> 16);
-    *entry++ = static_cast<std::uint8_t>(colour >> 8);
-    *entry++ = static_cast<std::uint8_t>(colour);
+  for (const std::uint8_t id : ids_) {
+    *entry++ = static_cast<std::uint8_t>(colours_[id] >> 16);
+    *entry++ = static_cast<std::uint8_t>(colours_[id] >> 8);
+    *entry++ = static_cast<std::uint8_t>(colours_[id]);
   }
 }
 

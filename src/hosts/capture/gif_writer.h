@@ -16,11 +16,12 @@ namespace adcrawl::capture {
 
 // A looping animated GIF whose global colour table holds only the colours the
 // frames show. Each image after the first holds only the rectangle whose
-// colours changed, the unchanged pixels in it transparent when that is
-// smaller. The images wait in memory until Finish, because the table, which
-// comes first, is known only then. Should the frames show more than 256
-// colours in all, the images from the first that does not fit on carry tables
-// of their own. Without a single frame there is no GIF to write.
+// colours changed, the unchanged pixels in it free to be transparent. The
+// images wait in memory until Finish: the table, which comes first, is known
+// only then, and so the first image is encoded last, once every colour has its
+// entry. Should the frames show more than 256 colours in all, the images from
+// the first that does not fit on carry tables of their own. Without a single
+// frame there is no GIF to write.
 class GifWriter final : public FrameConsumer {
  public:
   GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing,
@@ -38,18 +39,27 @@ class GifWriter final : public FrameConsumer {
     int width = 0;
     int height = 0;
   };
-  // An image's pixels as the LZW encoder takes them.
+  // What an image shows: `now` over `before`, or all of `now` when that is null.
+  struct Change {
+    const std::uint8_t* now = nullptr;
+    const std::uint8_t* before = nullptr;
+    Rectangle area;
+    std::uint16_t delay = 0;
+  };
   struct Coding {
     int code_size = 0;
     bool transparent = false;
     std::uint8_t clear_entry = 0;
   };
 
-  GifColourTable& Table() { return local_table_ ? *local_table_ : global_table_; }
   void MapColours(platform::ScreenPixels pixels, const platform::Palette& palette);
   Rectangle ChangedRectangle() const;
-  void WriteImage(const Rectangle& area, std::uint16_t delay);
-  void Encode(const Coding& coding, std::vector<std::uint8_t>& out);
+  void WriteImage(GifColourTable& table, bool own_table, const Change& change,
+                  std::vector<std::uint8_t>& out);
+  void TakeArea(GifColourTable& table, const Change& change);
+  void EncodeTransparent(const Coding& coding);
+  // Keeps trial_ as the image's code if it is the smallest so far.
+  void Keep(const Coding& coding);
 
   OutputFile file_;
   std::uint64_t first_frame_;
@@ -58,20 +68,24 @@ class GifWriter final : public FrameConsumer {
   LzwEncoder lzw_;
   GifColourTable global_table_;
   std::optional<GifColourTable> local_table_;
-  // The table entry of each palette index shown so far with this palette.
+  // The colour id of each palette index shown so far with this palette.
   platform::Palette palette_{};
   platform::Palette eight_bit_{};
   std::array<bool, GifColourTable::kCapacity> known_{};
-  std::array<std::uint8_t, GifColourTable::kCapacity> entry_of_{};
-  bool whole_ = true;  // the next image covers the picture, without transparency
-  std::vector<std::uint8_t> entries_;   // the frame as table entries
+  std::array<std::uint8_t, GifColourTable::kCapacity> id_of_{};
+  bool shown_ = false;
+  bool whole_ = false;  // the next image covers the picture, without transparency
+  std::vector<std::uint8_t> ids_;       // the frame as colour ids
   std::vector<std::uint8_t> current_;   // the same, enlarged
   std::vector<std::uint8_t> previous_;  // what the images so far show
-  std::vector<std::uint8_t> area_pixels_;
-  std::vector<std::uint8_t> area_unchanged_;  // 1 where the pixel may be left transparent
-  std::vector<std::uint8_t> narrowed_;  // area_pixels_ within a narrower code
+  std::vector<std::uint8_t> first_;     // the first image, encoded at Finish
+  std::uint16_t first_delay_ = 0;
+  std::vector<std::uint8_t> area_pixels_;  // table entries
+  std::vector<std::uint8_t> area_state_;
+  std::vector<std::uint8_t> free_;
+  std::vector<std::uint8_t> trial_;
   std::vector<std::uint8_t> coded_;
-  std::vector<std::uint8_t> other_coded_;
+  Coding coding_;
   std::vector<std::uint8_t> images_;
 };
 

@@ -29,7 +29,7 @@ void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const st
   bit_count_ = 0;
   ClearTable();
   Output(clear_code_);
-  Match match = LongestMatch(Symbol(0), 1);
+  Match match = LongestMatch(Preferred(0), 1);
   for (;;) {
     Output(match.code);
     if (match.end == count) {
@@ -39,7 +39,7 @@ void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const st
     if (next_code_ >= kLastCode) {
       Output(clear_code_);
       ClearTable();
-      match = LongestMatch(Symbol(start), start + 1);
+      match = LongestMatch(Preferred(start), start + 1);
       continue;
     }
     const std::uint32_t learnt_from = match.code;
@@ -62,7 +62,7 @@ void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const st
 // a free first pixel tries both symbols, each with the entry it would make.
 LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
                                         std::uint32_t& root) {
-  const std::uint32_t roots[] = {Symbol(start), indices_[start]};
+  const std::uint32_t roots[] = {Preferred(start), Other(start)};
   Match best{0, 0};
   for (int n = 0; n < (roots[0] == roots[1] ? 1 : 2); ++n) {
     std::uint16_t& child = Child(last, roots[n]);
@@ -82,8 +82,12 @@ LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
   return best;
 }
 
-std::uint32_t LzwEncoder::Symbol(std::size_t at) const {
-  return free_ != nullptr && free_[at] != 0 ? wildcard_ : indices_[at];
+std::uint32_t LzwEncoder::Preferred(std::size_t at) const {
+  return free_ != nullptr && free_[at] == kPreferWildcard ? wildcard_ : indices_[at];
+}
+
+std::uint32_t LzwEncoder::Other(std::size_t at) const {
+  return free_ != nullptr && free_[at] == kPreferIndex ? wildcard_ : indices_[at];
 }
 
 // Follows the table as far as the pixels allow; a free pixel can go on either
@@ -102,14 +106,14 @@ LzwEncoder::Match LzwEncoder::LongestMatch(std::uint32_t code, std::size_t at) {
       if (node.end == count_) {
         break;
       }
-      const std::uint32_t index = indices_[node.end];
-      const std::uint32_t symbol = Symbol(node.end);
-      const std::uint16_t by_index = Child(node.code, index);
-      const std::uint16_t by_symbol = symbol == index ? 0 : Child(node.code, symbol);
-      if (by_index != 0 && by_symbol != 0) {
-        pending_.push_back({by_index, node.end + 1});
+      const std::uint32_t first = Preferred(node.end);
+      const std::uint32_t second = Other(node.end);
+      const std::uint16_t by_first = Child(node.code, first);
+      const std::uint16_t by_second = first == second ? 0 : Child(node.code, second);
+      if (by_first != 0 && by_second != 0) {
+        pending_.push_back({by_second, node.end + 1});
       }
-      const std::uint16_t next = by_symbol != 0 ? by_symbol : by_index;
+      const std::uint16_t next = by_first != 0 ? by_first : by_second;
       if (next == 0) {
         break;
       }

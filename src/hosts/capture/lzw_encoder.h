@@ -11,11 +11,16 @@ namespace adcrawl::capture {
 // sub-blocks of up to 255 bytes, and the block terminator. Every index (and
 // the wildcard) must be below 2^min_code_size, which is 2 to 8.
 //
-// A pixel marked non-zero in `free` (which may be null) may come out as its
-// index or as `wildcard` (a GIF's transparent index over an unchanged pixel
-// shows the same); the encoder picks whichever gives the longer string.
+// A pixel marked in `free` (which may be null) as other than kFixed may come
+// out as its index or as `wildcard` (a GIF's transparent index over an
+// unchanged pixel shows the same); the encoder picks whichever gives the
+// longer string, and the one the mark prefers between equals.
 class LzwEncoder {
  public:
+  static constexpr std::uint8_t kFixed = 0;
+  static constexpr std::uint8_t kPreferWildcard = 1;
+  static constexpr std::uint8_t kPreferIndex = 2;
+
   LzwEncoder();
 
   void Encode(int min_code_size, const std::uint8_t* indices, const std::uint8_t* free,
@@ -27,7 +32,8 @@ class LzwEncoder {
     std::size_t end;  // the position after the string
   };
 
-  std::uint32_t Symbol(std::size_t at) const;
+  std::uint32_t Preferred(std::size_t at) const;
+  std::uint32_t Other(std::size_t at) const;
   // The longest string from `start` on, after string `last`; sets its first symbol.
   Match NextMatch(std::uint32_t last, std::size_t start, std::uint32_t& root);
   Match LongestMatch(std::uint32_t code, std::size_t at);
