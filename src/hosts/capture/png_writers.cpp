@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "hosts/capture/io_error.h"
-#include "hosts/capture/png_encoder.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -24,7 +23,7 @@ void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
     image.pixels_per_unit_x = kVgaPixelsAcross;
     image.pixels_per_unit_y = kVgaPixelsDown;
   }
-  const std::vector<std::uint8_t> png = EncodePng(image);
+  const std::vector<std::uint8_t>& png = png_.Encode(image);
   file.Write(png.data(), png.size());
 }
 
