@@ -72,9 +72,9 @@ void GifWriter::Finish() {
   PutText(header, "GIF89a");
   PutWord(header, scaler_.width());
   PutWord(header, scaler_.height());
-  header.insert(header.end(),
-                {static_cast<std::uint8_t>(kHasTable | kEightBitColour | (global_table_.Bits() - 1)),
-                 0, 0});
+  header.insert(
+      header.end(),
+      {static_cast<std::uint8_t>(kHasTable | kEightBitColour | (global_table_.Bits() - 1)), 0, 0});
   global_table_.Write(header);
   // Loop for ever.
   header.insert(header.end(), {kExtension, kApplication, 11});
@@ -273,10 +273,10 @@ void GifWriter::EncodeTransparent(const Coding& coding) {
   const std::size_t count = area_pixels_.size();
   free_.assign(count, LzwEncoder::kFixed);
   for (const Run& run : runs) {
-    std::fill(free_.begin() + static_cast<std::ptrdiff_t>(run.start),
-              free_.begin() + static_cast<std::ptrdiff_t>(run.end),
-              run.end - run.start >= kLongRun ? LzwEncoder::kPreferWildcard
-                                              : LzwEncoder::kPreferIndex);
+    std::fill(
+        free_.begin() + static_cast<std::ptrdiff_t>(run.start),
+        free_.begin() + static_cast<std::ptrdiff_t>(run.end),
+        run.end - run.start >= kLongRun ? LzwEncoder::kPreferWildcard : LzwEncoder::kPreferIndex);
   }
   lzw_.Encode(coding.code_size, area_pixels_.data(), free_.data(), coding.clear_entry, count,
               trial_);

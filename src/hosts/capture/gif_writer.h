@@ -74,7 +74,7 @@ class GifWriter final : public FrameConsumer {
   std::array<bool, GifColourTable::kCapacity> known_{};
   std::array<std::uint8_t, GifColourTable::kCapacity> id_of_{};
   bool shown_ = false;
-  bool whole_ = false;  // the next image covers the picture, without transparency
+  bool whole_ = false;                  // the next image covers the picture, without transparency
   std::vector<std::uint8_t> ids_;       // the frame as colour ids
   std::vector<std::uint8_t> current_;   // the same, enlarged
   std::vector<std::uint8_t> previous_;  // what the images so far show

@@ -124,8 +124,8 @@ void PngEncoder::PutChunk(const char* type, const std::uint8_t* data, std::size_
     file_.insert(file_.end(), data, data + bytes);
   }
   std::uint8_t crc[4];
-  PutLong(crc, static_cast<std::uint32_t>(crc32(0, file_.data() + start,
-                                                static_cast<uInt>(file_.size() - start))));
+  PutLong(crc, static_cast<std::uint32_t>(
+                   crc32(0, file_.data() + start, static_cast<uInt>(file_.size() - start))));
   file_.insert(file_.end(), crc, crc + 4);
 }
 

@@ -120,7 +120,8 @@ TEST(GifWriterTest, GiflibShowsEveryShownFrameInItsColours) {
       ++image;
     }
     EXPECT_EQ(image, gif.frames.size());
-    EXPECT_EQ(gif.own_tables > 0, c.new_colours) << "more than 256 colours need tables of their own";
+    EXPECT_EQ(gif.own_tables > 0, c.new_colours)
+        << "more than 256 colours need tables of their own";
   }
 }
 

@@ -22,7 +22,7 @@ struct DecodedPng {
   Bytes indices;
   int entries = 0;  // in the palette
   Colours colours{};
-  Bytes rgb;  // the pixels through the palette
+  Bytes rgb;                            // the pixels through the palette
   std::uint32_t pixels_per_unit_x = 0;  // 0 without a pHYs chunk
   std::uint32_t pixels_per_unit_y = 0;
 };
