@@ -22,12 +22,6 @@ int CodeSizeFor(int largest) {
   return bits;
 }
 
-std::array<int, GifColourTable::kCapacity> GifColourTable::Unassigned() {
-  std::array<int, kCapacity> none{};
-  none.fill(kNoEntry);
-  return none;
-}
-
 bool GifColourTable::Identify(const platform::Palette& eight_bit,
                               const std::array<bool, kCapacity>& used,
                               std::array<std::uint8_t, kCapacity>& ids) {

@@ -17,6 +17,8 @@ class GifColourTable {
   static constexpr int kCapacity = 256;
   static constexpr int kNoEntry = -1;
 
+  GifColourTable() { entry_of_.fill(kNoEntry); }
+
   // Gives each palette index marked in `used` the id of its colour, adding the
   // colours not seen yet. Returns false, and changes nothing, when they do not
   // all fit.
@@ -36,11 +38,9 @@ class GifColourTable {
 
  private:
   std::vector<std::uint32_t> colours_;  // packed 0xRRGGBB, by id
-  std::array<int, kCapacity> entry_of_ = Unassigned();
+  std::array<int, kCapacity> entry_of_{};
   std::vector<std::uint8_t> ids_;  // by entry
   int reserved_ = 0;
-
-  static std::array<int, kCapacity> Unassigned();
 };
 
 // The LZW minimum code size for entries 0..largest: 2 to 8.
