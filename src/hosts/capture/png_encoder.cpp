@@ -16,12 +16,11 @@ constexpr std::uint8_t kIndexedColour = 3;
 // Filters only cost time and bytes on these indexed pictures, by measurement.
 constexpr std::uint8_t kNoFilter = 0;
 constexpr std::uint8_t kUnknownUnit = 0;
-// zlib's best level, its match search cut to a chain of 512 with lazy and nice
-// matches at their longest: close to the full level 9 in bytes, in a third of
-// its time, on the crawl's frames.
+// zlib's best level with its match search cut short, by measurement on the
+// crawl's stills: a tenth more bytes than the full search, in a third of its time.
 constexpr int kLevel = 9;
-constexpr int kGoodLength = 32;
-constexpr int kLazyLength = 258;
+constexpr int kGoodLength = 8;
+constexpr int kLazyLength = 64;
 constexpr int kNiceLength = 258;
 constexpr int kChainLength = 512;
 constexpr int kWindowBits = 15;
