@@ -22,8 +22,9 @@ constexpr std::uint8_t kHasTransparency = 1;
 constexpr std::uint8_t kChanged = 0;
 constexpr std::uint8_t kUnchanged = 1;
 constexpr std::uint8_t kUnchangedWithoutEntry = 2;  // a colour no image has drawn yet
-// Unchanged runs at least this long are best transparent, by measurement.
-constexpr std::size_t kLongRun = 16;
+// Unchanged runs at least this many screen pixels long, enlarged as the
+// picture is, are best transparent, by measurement.
+constexpr std::size_t kLongRun = 32;
 
 void PutWord(std::vector<std::uint8_t>& out, int value) {
   out.push_back(static_cast<std::uint8_t>(value));
@@ -271,12 +272,14 @@ void GifWriter::EncodeTransparent(const Coding& coding) {
     n = run.end;
   }
   const std::size_t count = area_pixels_.size();
+  const std::size_t long_run =
+      kLongRun * static_cast<std::size_t>(scaler_.width() / platform::kScreenWidth);
   free_.assign(count, LzwEncoder::kFixed);
   for (const Run& run : runs) {
     std::fill(
         free_.begin() + static_cast<std::ptrdiff_t>(run.start),
         free_.begin() + static_cast<std::ptrdiff_t>(run.end),
-        run.end - run.start >= kLongRun ? LzwEncoder::kPreferWildcard : LzwEncoder::kPreferIndex);
+        run.end - run.start >= long_run ? LzwEncoder::kPreferWildcard : LzwEncoder::kPreferIndex);
   }
   lzw_.Encode(coding.code_size, area_pixels_.data(), free_.data(), coding.clear_entry, count,
               trial_);
