@@ -1,0 +1,31 @@
+// The page's cost in headless Chromium, at a 1280 x 960 picture: a crawl frame
+// alone (many retraces in one animation frame, drawn once), and an animation
+// frame that runs one crawl frame and draws it.
+import { kRetracesPerMillisecond, LaunchBrowser, OpenPage, StartServer } from
+  '../tests/hosts/web/support.mjs';
+
+const server = await StartServer();
+const browser = await LaunchBrowser();
+try {
+  const page = await OpenPage(browser, server.address, { viewport: { width: 1280, height: 1000 } });
+  const cost = await page.evaluate((perMillisecond) => {
+    const frames = window.testFrames;
+    frames.advance(0);
+    const crawlFrames = 7800;
+    let start = performance.now();
+    frames.advance(crawlFrames / perMillisecond);
+    const alone = (performance.now() - start) / crawlFrames;
+    const animationFrames = 600;
+    start = performance.now();
+    for (let n = 0; n < animationFrames; ++n) frames.advance(1 / perMillisecond);
+    return { alone, drawn: (performance.now() - start) / animationFrames };
+  }, kRetracesPerMillisecond);
+  const budget = 1 / kRetracesPerMillisecond;
+  console.log(`crawl frame alone:          ${cost.alone.toFixed(3)} ms`);
+  console.log(`crawl frame and its draw:   ${cost.drawn.toFixed(3)} ms`);
+  console.log(`one retrace's time:         ${budget.toFixed(1)} ms ` +
+    `(frame and draw take ${(cost.drawn / budget * 100).toFixed(1)} % of it)`);
+} finally {
+  await browser.close();
+  server.stop();
+}

@@ -1,0 +1,152 @@
+// The page served from the web build, Debian's Chromium driven by
+// playwright-core, and the capture tool's frames to compare with.
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+const repository = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
+// The web preset's page and the default preset's capture tool.
+const pageFolder = join(repository, 'build/web/page');
+const captureTool = join(repository, 'build/default/src/hosts/capture/adcrawl-capture');
+for (const [what, path] of [['the page', join(pageFolder, 'index.html')],
+  ['the capture tool', captureTool]]) {
+  if (!existsSync(path)) {
+    throw new Error(`${what} is not built: ${path} is missing`);
+  }
+}
+
+export const kWidth = 320;
+export const kHeight = 200;
+export const kFrameBytes = kWidth * kHeight * 3;
+export const kRetracesPerMillisecond = 70.086 / 1000;
+
+// python3's static server on a free port of 127.0.0.1; resolves to its address.
+export function StartServer() {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+    '--directory', pageFolder], { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((done, fail) => {
+    let said = '';
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (port) {
+        server.stdout.removeAllListeners('data');
+        server.stdout.resume();
+        done({ address: `http://127.0.0.1:${port[1]}/`, stop: () => server.kill() });
+      }
+    });
+    server.on('exit', (code) => fail(new Error(`the page server ended with ${code}`)));
+  });
+}
+
+export function LaunchBrowser() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium' });
+}
+
+// Animation frames only when a test asks, at the page times it gives, and a
+// page that a test can hide as a background tab is hidden: its animation
+// frames wait until it is shown again.
+function ManualFrames() {
+  let now = 0;
+  let hidden = false;
+  let waiting = [];
+  window.requestAnimationFrame = (callback) => waiting.push(callback);
+  Object.defineProperty(document, 'hidden', { get: () => hidden });
+  Object.defineProperty(document, 'visibilityState', {
+    get: () => (hidden ? 'hidden' : 'visible'),
+  });
+  window.testFrames = {
+    // Moves the page's clock on, then runs the animation frames due.
+    advance(milliseconds) {
+      now += milliseconds;
+      if (hidden) {
+        return;
+      }
+      const due = waiting;
+      waiting = [];
+      due.forEach((callback) => callback(now));
+    },
+    setHidden(value) {
+      hidden = value;
+      document.dispatchEvent(new Event('visibilitychange'));
+    },
+  };
+}
+
+// A new page showing the crawl, once the program is running.
+export async function OpenPage(browser, address,
+    { viewport, hasTouch = false, manualFrames = true } = {}) {
+  const context = await browser.newContext({ viewport, hasTouch });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  if (manualFrames) {
+    await page.addInitScript(ManualFrames);
+  }
+  await page.goto(address);
+  await page.waitForFunction(() => window.adcrawl && window.adcrawl.running);
+  return page;
+}
+
+// `count` animation frames, `step` ms apart; returns the page's state after each.
+export function AdvanceFrames(page, step, count) {
+  return page.evaluate(([step, count]) => {
+    const states = [];
+    for (let n = 0; n < count; ++n) {
+      window.testFrames.advance(step);
+      states.push({ ...window.adcrawl, screen: undefined });
+    }
+    return states;
+  }, [step, count]);
+}
+
+// Animation frames one retrace apart until the page shows crawl frame `frame`
+// or a later one; returns the page's state then.
+export function AdvanceToFrame(page, frame) {
+  return page.evaluate(([frame, step]) => {
+    while (window.adcrawl.running && window.adcrawl.frame < frame) {
+      window.testFrames.advance(step);
+    }
+    return { ...window.adcrawl, screen: undefined };
+  }, [frame, 1 / kRetracesPerMillisecond]);
+}
+
+export function State(page) {
+  return page.evaluate(() => ({ ...window.adcrawl, screen: undefined }));
+}
+
+// The page's 320 x 200 screen as RGB bytes.
+export async function ScreenRgb(page) {
+  const base64 = await page.evaluate(() => {
+    const rgba = window.adcrawl.screen.getContext('2d').getImageData(0, 0, 320, 200).data;
+    let text = '';
+    for (let n = 0; n < rgba.length; n += 4) {
+      text += String.fromCharCode(rgba[n], rgba[n + 1], rgba[n + 2]);
+    }
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+// What adcrawl-capture writes for these arguments: one file of frames, or the output.
+export function Capture(args) {
+  const folder = mkdtempSync(join(tmpdir(), 'adcrawl-web-test-'));
+  try {
+    const output = join(folder, 'output');
+    execFileSync(captureTool, args.map((arg) => (arg === 'OUTPUT' ? output : arg)));
+    return readFileSync(output);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Crawl frames first..first+count-1 as RGB, one Buffer each.
+export function CaptureFrames(first, count) {
+  const bytes = Capture(['--rgb', 'OUTPUT', '--skip', String(first), '--frames', String(count)]);
+  return Array.from({ length: count }, (_, n) => bytes.subarray(n * kFrameBytes,
+      (n + 1) * kFrameBytes));
+}
