@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${WINDOW_BENCH_SECONDS:-10}
+depth=${WINDOW_BENCH_DEPTH:-24}  # the display's bits a pixel: 16, 24 or 30
 scripts/install-deps
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl >&2
@@ -22,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3>"$work/display" 2>/dev/null &
 server=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -48,10 +49,10 @@ wait "$window_host"
 window_host=""
 
 python3 - "$work/frames.log" "$frames_before" "$frames_after" \
-  "$((ticks_after - ticks_before))" "$(getconf CLK_TCK)" "$time_before" "$time_after" <<'PYTHON'
+  "$((ticks_after - ticks_before))" "$(getconf CLK_TCK)" "$time_before" "$time_after" "$depth" <<'PYTHON'
 import sys
 
-log, first, last, ticks, ticks_per_second, start, end = sys.argv[1:]
+log, first, last, ticks, ticks_per_second, start, end, depth = sys.argv[1:]
 with open(log) as lines:
     stamps = [int(line.split()[1]) for line in lines][int(first):int(last)]
 elapsed = float(end) - float(start)
@@ -60,7 +61,7 @@ intervals = [b - a for a, b in zip(stamps, stamps[1:])]
 deviations = sorted(abs(interval - period) for interval in intervals)
 p99 = deviations[min(len(deviations) - 1, int(len(deviations) * 0.99))]
 rate = (len(stamps) - 1) / ((stamps[-1] - stamps[0]) / 1e9)
-print(f"window host over {elapsed:.1f} s under Xvfb, 1280 x 960 window")
+print(f"window host over {elapsed:.1f} s under Xvfb at {depth} bits a pixel, 1280 x 960 window")
 print(f"CPU: {100 * int(ticks) / int(ticks_per_second) / elapsed:.1f} % of one core (goal < 5 %)")
 print(f"frame rate: {rate:.3f} frames/s (goal 70.086)")
 print(f"frame interval: mean {sum(intervals) / len(intervals) / 1e6:.3f} ms, "

@@ -1,5 +1,6 @@
 #include "hosts/window/host_events.h"
 
+#include "hosts/window/hang_up.h"
 #include "hosts/window/scan_codes.h"
 
 namespace adcrawl::window {
@@ -17,19 +18,14 @@ std::uint8_t HostEvents::LastByte(std::uint64_t /*retraces_begun*/, std::uint8_t
       }
     }
   }
-  return held;
+  return HungUp() ? kCloseRequestCode : held;
 }
 
 std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      const auto codes = ScanCodesFor(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
-      if (codes) {
-        return codes->last();
-      }
-      return std::nullopt;
-    }
+    case SDL_KEYUP:
+      return HeldScanCode(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
     case SDL_QUIT:
       return kCloseRequestCode;
     case SDL_MOUSEBUTTONDOWN:

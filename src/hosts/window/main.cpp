@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "driver/run_program.h"
 #include "hosts/window/frame_log.h"
+#include "hosts/window/hang_up.h"
 #include "hosts/window/host_events.h"
+#include "hosts/window/video_start.h"
+#include "hosts/window/window_options.h"
 #include "hosts/window/window_sink.h"
 #include "platform/pc.h"
 #include "platform/real_time_clock.h"
@@ -20,17 +25,28 @@ void LogToStandardError(void* /*data*/, int /*category*/, SDL_LogPriority /*prio
   std::fprintf(stderr, "adcrawl: %s\n", message);
 }
 
-struct SdlVideo {
-  SdlVideo() : ok(SDL_Init(SDL_INIT_VIDEO) == 0) {}
-  ~SdlVideo() { SDL_Quit(); }
-  bool ok;
+struct SdlSession {
+  SdlSession() = default;
+  ~SdlSession() { SDL_Quit(); }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
 };
 
 }  // namespace
 
-// Takes no arguments and ignores any, as the program does.
-int main() {
+int main(int argc, char** argv) {
   using namespace adcrawl;
+  const window::WindowOptions options =
+      window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  if (options.help) {
+    std::fputs(window::WindowHelpText().c_str(), stdout);
+    return EXIT_SUCCESS;
+  }
+  if (options.version) {
+    std::puts("adcrawl " ADCRAWL_VERSION);
+    return EXIT_SUCCESS;
+  }
+  window::CatchHangUp();
   SDL_LogSetOutputFunction(LogToStandardError, nullptr);
   // A window, not a game: the desktop keeps its compositor.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -38,9 +54,9 @@ int main() {
   // The crawl keeps the VGA's pace; waiting for the monitor's would slow it.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
 
-  const SdlVideo video;
-  if (!video.ok) {
-    std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", SDL_GetError());
+  const SdlSession session;
+  if (const auto reason = window::StartVideo()) {
+    std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
     return EXIT_FAILURE;
   }
   std::unique_ptr<window::FrameLog> log;
@@ -48,7 +64,7 @@ int main() {
     log = std::make_unique<window::FrameLog>(path);
   }
   platform::RealTimeRetraceClock clock;
-  window::WindowSink sink(log.get());
+  window::WindowSink sink(log.get(), options.fullscreen);
   window::HostEvents keys(sink);
   platform::FileConsole console(stdout);
   platform::Pc pc({clock, keys, sink, console});

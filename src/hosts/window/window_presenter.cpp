@@ -1,10 +1,11 @@
 #include "hosts/window/window_presenter.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
+#include "hosts/icon/crawl_icon.h"
+#include "hosts/window/x11_display.h"
 #include "platform/colour_levels.h"
 
 namespace adcrawl::window {
@@ -12,10 +13,13 @@ namespace {
 
 constexpr char kTitle[] = "adcrawl";
 constexpr PixelSize kFallbackUsable{1280, 960};
-constexpr int kBytesPerPixel = 4;
+constexpr int kScalerBytesPerPixel = 4;
+constexpr Uint32 kScalerFormat = SDL_PIXELFORMAT_XRGB8888;
+constexpr int kIconSize = 64;
+constexpr int kFewestBitsAPixel = 15;
 
-[[noreturn]] void Fail(const char* what) {
-  throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
 PixelSize UsableDisplaySize() {
@@ -26,32 +30,94 @@ PixelSize UsableDisplaySize() {
   return {bounds.w, bounds.h};
 }
 
+// A fullscreen window starts as large as the screen: with no window manager to
+// make it fullscreen, as on a screen that starts adcrawl alone, it still covers it.
+PixelSize FirstWindowSize(bool fullscreen) {
+  SDL_Rect bounds;
+  if (fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) {
+    return {bounds.w, bounds.h};
+  }
+  return DefaultWindowSize(UsableDisplaySize());
+}
+
+// The scaler blends each byte of a pixel alike, so it can write any format with
+// four 8-bit channels.
+bool TakesScalerPixels(const SDL_PixelFormat& format) {
+  const auto whole_byte = [](Uint32 mask, Uint8 shift) {
+    return shift % 8 == 0 && mask == Uint32{0xFF} << shift;
+  };
+  return format.BytesPerPixel == kScalerBytesPerPixel && whole_byte(format.Rmask, format.Rshift) &&
+         whole_byte(format.Gmask, format.Gshift) && whole_byte(format.Bmask, format.Bshift);
+}
+
+[[noreturn]] void FailToDraw(SDL_Window* window) {
+  const std::optional<int> depth = X11Depth(window);
+  if (depth && *depth < kFewestBitsAPixel) {
+    throw std::runtime_error("cannot draw on this display: it has " + std::to_string(*depth) +
+                             " bits a pixel, and adcrawl needs " +
+                             std::to_string(kFewestBitsAPixel) + " or more");
+  }
+  Fail("cannot draw in the window");
+}
+
+void SetIcon(SDL_Window* window) {
+  icon::CrawlIcon icon = icon::DrawCrawlIcon(kIconSize);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.rgba.data(), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window, surface);  // which keeps a copy
+    SDL_FreeSurface(surface);
+  }
+}
+
 }  // namespace
 
-WindowPresenter::WindowPresenter() {
+WindowPresenter::WindowPresenter(bool fullscreen) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  const PixelSize size = DefaultWindowSize(UsableDisplaySize());
-  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                 size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-  if (!window_) {
-    Fail("cannot open a window");
+  // Hidden until it can be drawn in, so a display it cannot use shows nothing.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
+  const PixelSize size = FirstWindowSize(fullscreen);
+  OpenWindow(size, flags);
+  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+    // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
+    // pixel; such displays offer one of 8 bits a channel as well, which the
+    // X server blends onto the screen.
+    const std::optional<unsigned long> visual = X11EightBitVisual(window_.get());
+    if (!visual) {
+      FailToDraw(window_.get());
+    }
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
+    OpenWindow(size, flags);
   }
   Relayout();
   if (!surface_) {
-    Fail("cannot draw in the window");
-  }
-  if (surface_->format->BytesPerPixel != kBytesPerPixel) {
-    throw std::runtime_error("cannot draw in the window: the display is not 32 bits a pixel");
+    FailToDraw(window_.get());
   }
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-  SDL_UpdateWindowSurface(window_.get());
+  SetIcon(window_.get());
+  WatchX11Window(window_.get());
+  SDL_ShowWindow(window_.get());
+}
+
+void WindowPresenter::WindowDeleter::operator()(SDL_Window* window) const { DestroyWindow(window); }
+
+void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                 size.height, flags));
+  if (!window_) {
+    Fail("cannot open a window");
+  }
 }
 
 void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
+  if (X11WindowLost()) {
+    throw std::runtime_error("lost the display: another program destroyed the window");
+  }
   if (!scaler_) {
     return;
   }
@@ -79,9 +145,16 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
   if (redraw_whole_) {
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
   }
-  auto* top_left = static_cast<std::uint8_t*>(surface_->pixels) + picture.y * surface_->pitch +
-                   picture.x * kBytesPerPixel;
-  const SharpScaler::Rows rows = scaler_->Scale(screen_.data(), changed, top_left, surface_->pitch);
+  SharpScaler::Rows rows;
+  if (staging_.empty()) {
+    auto* top_left = static_cast<std::uint8_t*>(surface_->pixels) + picture.y * surface_->pitch +
+                     picture.x * kScalerBytesPerPixel;
+    rows = scaler_->Scale(screen_.data(), changed, top_left, surface_->pitch);
+  } else {
+    rows = scaler_->Scale(screen_.data(), changed, staging_.data(),
+                          picture.width * kScalerBytesPerPixel);
+    ConvertRows(rows);
+  }
   SDL_UnlockSurface(surface_);
   if (redraw_whole_) {
     SDL_UpdateWindowSurface(window_.get());
@@ -101,6 +174,11 @@ void WindowPresenter::Relayout() {
   }
   layout_ = LayoutPicture({surface_->w, surface_->h});
   scaler_.emplace(layout_);
+  staging_.clear();
+  if (!TakesScalerPixels(*surface_->format)) {
+    staging_.resize(static_cast<std::size_t>(layout_.picture.width) * layout_.picture.height *
+                    kScalerBytesPerPixel);
+  }
   redraw_whole_ = true;
 }
 
@@ -125,11 +203,28 @@ ScreenRows WindowPresenter::ChangedRows(platform::ScreenPixels pixels,
 
 void WindowPresenter::MapColours(const platform::Palette& palette) {
   for (int index = 0; index < platform::kPaletteEntries; ++index) {
-    colours_[index] = SDL_MapRGB(surface_->format, platform::EightBitLevel(palette[index * 3]),
-                                 platform::EightBitLevel(palette[index * 3 + 1]),
-                                 platform::EightBitLevel(palette[index * 3 + 2]));
+    const std::uint8_t red = platform::EightBitLevel(palette[index * 3]);
+    const std::uint8_t green = platform::EightBitLevel(palette[index * 3 + 1]);
+    const std::uint8_t blue = platform::EightBitLevel(palette[index * 3 + 2]);
+    colours_[index] = staging_.empty()
+                          ? SDL_MapRGB(surface_->format, red, green, blue)
+                          : std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
   }
   shown_palette_ = palette;
+}
+
+void WindowPresenter::ConvertRows(const SharpScaler::Rows& rows) {
+  if (rows.last < rows.first) {
+    return;
+  }
+  const PixelRect& picture = layout_.picture;
+  const int staging_pitch = picture.width * kScalerBytesPerPixel;
+  const int top = picture.y + rows.first;
+  auto* target = static_cast<std::uint8_t*>(surface_->pixels) + top * surface_->pitch +
+                 picture.x * surface_->format->BytesPerPixel;
+  SDL_ConvertPixels(picture.width, rows.last - rows.first + 1, kScalerFormat,
+                    staging_.data() + static_cast<std::ptrdiff_t>(rows.first) * staging_pitch,
+                    staging_pitch, surface_->format->format, target, surface_->pitch);
 }
 
 }  // namespace adcrawl::window

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "hosts/window/picture_layout.h"
 #include "hosts/window/sharp_scaler.h"
@@ -18,9 +19,11 @@ namespace adcrawl::window {
 // so the crawl costs little more than its 80 moving rows.
 class WindowPresenter {
  public:
-  // Opens the window; throws std::runtime_error with SDL's reason when it cannot.
-  WindowPresenter();
+  // Opens the window, in desktop fullscreen if asked; throws std::runtime_error
+  // with the reason when it cannot, or cannot draw in it.
+  explicit WindowPresenter(bool fullscreen);
 
+  // Throws std::runtime_error once the window is lost.
   void Show(platform::ScreenPixels pixels, const platform::Palette& palette);
   // Fits the picture to the window's current size and redraws it whole with the next picture.
   void Relayout();
@@ -28,21 +31,27 @@ class WindowPresenter {
 
  private:
   struct WindowDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Window* window) const;
   };
 
+  void OpenWindow(PixelSize size, Uint32 flags);
   // The source rows that differ from what the window shows.
   ScreenRows ChangedRows(platform::ScreenPixels pixels, const platform::Palette& palette) const;
   void MapColours(const platform::Palette& palette);
+  // Writes the scaled picture's rows first..last from staging_ into the surface.
+  void ConvertRows(const SharpScaler::Rows& rows);
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   SDL_Surface* surface_ = nullptr;  // the window's, in pixels
   PictureLayout layout_;
   std::optional<SharpScaler> scaler_;
+  // The scaled picture in 32-bit XRGB, for a surface in another format; empty
+  // when the scaler writes straight into the surface.
+  std::vector<std::uint8_t> staging_;
   bool redraw_whole_ = true;
   std::array<std::uint8_t, platform::kVisibleBytes> shown_{};
   platform::Palette shown_palette_{};
-  std::array<std::uint32_t, platform::kPaletteEntries> colours_{};  // in the surface's format
+  std::array<std::uint32_t, platform::kPaletteEntries> colours_{};  // in the scaler's format
   std::array<std::uint32_t, platform::kVisibleBytes> screen_{};     // shown_ in colours_
 };
 

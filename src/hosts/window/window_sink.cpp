@@ -10,7 +10,11 @@ void WindowSink::ShowFrame(const platform::Frame& frame) {
   if (!presenter_) {
     return;
   }
-  presenter_->Show(frame.pixels, *frame.palette);
+  try {
+    presenter_->Show(frame.pixels, *frame.palette);
+  } catch (const std::runtime_error& error) {
+    throw platform::HostStop{error.what()};
+  }
   if (log_ != nullptr) {
     log_->Record(frame.retrace);
   }
@@ -21,7 +25,7 @@ void WindowSink::ModeSet(std::uint8_t mode) {
     return;
   }
   try {
-    presenter_.emplace();
+    presenter_.emplace(fullscreen_);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }

@@ -14,8 +14,9 @@ namespace adcrawl::window {
 // graphics mode, so a run that fails before it shows none.
 class WindowSink final : public platform::DisplaySink, public WindowActions {
  public:
-  explicit WindowSink(FrameLog* log) : log_(log) {}
+  WindowSink(FrameLog* log, bool fullscreen) : log_(log), fullscreen_(fullscreen) {}
 
+  // Throws platform::HostStop, with the reason, once the window is lost.
   void ShowFrame(const platform::Frame& frame) override;
   // Throws platform::HostStop, with the reason, when the window cannot be opened.
   void ModeSet(std::uint8_t mode) override;
@@ -25,6 +26,7 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
 
  private:
   FrameLog* log_;
+  bool fullscreen_;
   std::optional<WindowPresenter> presenter_;
 };
 

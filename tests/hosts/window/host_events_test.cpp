@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
+#include "hosts/window/hang_up.h"
+
 namespace adcrawl::window {
 namespace {
 
@@ -70,9 +75,11 @@ TEST_F(HostEventsTest, AQuickTapIsReadAsAPressThenARelease) {
   EXPECT_EQ(events_.LastByte(2, 0x1E), 0x9E);
 }
 
-TEST_F(HostEventsTest, KeysWithoutAScanCodeChangeNothing) {
+TEST_F(HostEventsTest, KeysWithoutAScanCodeAreKeysAsWell) {
   Key(SDL_KEYDOWN, SDL_SCANCODE_UNKNOWN);
-  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x9C);
+  EXPECT_LT(events_.LastByte(1, 0x9C), 0x80);
+  Key(SDL_KEYUP, SDL_SCANCODE_UNKNOWN);
+  EXPECT_GE(events_.LastByte(2, 0x55), 0x80);
 }
 
 TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {
@@ -81,6 +88,18 @@ TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {
   SDL_PushEvent(&quit);
   EXPECT_EQ(events_.LastByte(1, 0x9C), kCloseRequestCode);
   EXPECT_LT(kCloseRequestCode, 0x80);
+}
+
+TEST_F(HostEventsTest, AHangUpIsAKeyPress) {
+  // In a child of its own, since the hang-up stays noted.
+  EXPECT_EXIT(
+      {
+        CatchHangUp();
+        const bool before = events_.LastByte(1, 0x9C) == 0x9C;
+        std::raise(SIGHUP);
+        std::exit(before && events_.LastByte(2, 0x9C) == kCloseRequestCode ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HostEventsTest, ADoubleClickTogglesFullscreenAndIsNoKey) {

@@ -1,75 +1,106 @@
 #!/usr/bin/env python3
 """Runs the real `adcrawl` window on a private Xvfb server and checks what it
-shows and how it ends. Usage: window_test.py CASE ADCRAWL HEADLESS_FRAMES."""
+shows and how it ends, in an environment as a user's shell has it: no
+SDL_VIDEODRIVER, no XDG_RUNTIME_DIR, no Wayland.
+Usage: window_test.py CASE ADCRAWL HEADLESS_FRAMES ICON_PIXELS."""
 
 import contextlib
 import ctypes
+import dataclasses
 import os
+import re
+import resource
 import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import typing
 
-SCREEN = "1280x1024x24"
+SCREEN_24 = "1280x1024x24"
 STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
 EXIT_TIMEOUT = 1.0  # a key press or close ends the crawl within a frame
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 CRAWL_ROWS = range(120, 200)
 COLOUR_TOLERANCE = 12
+IGNORED_ARGUMENTS = ["-x", "7", "foo"]  # the program's, which it ignores
+UNSET = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")
 
 
 class Failure(Exception):
     pass
 
 
-@contextlib.contextmanager
-def xvfb():
+def user_environment(**extra):
+    env = {key: value for key, value in os.environ.items() if key not in UNSET}
+    env.update(extra)
+    return env
+
+
+class Server:
     """A private X server on a display number it picks itself."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
-        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    try:
+
+    def __init__(self, screen):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
         if not number:
+            self.kill()
             raise Failure("Xvfb did not start")
-        yield ":" + number
+        self.display = ":" + number
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+@contextlib.contextmanager
+def xvfb(screen):
+    server = Server(screen)
+    try:
+        yield server
     finally:
         server.kill()
-        server.wait()
+
+
+def xdotool(env, *args):
+    result = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,
+                            timeout=STARTUP_TIMEOUT)
+    if result.returncode != 0:
+        raise Failure(f"xdotool {' '.join(args)}: {result.stderr.strip()}")
+    return result.stdout
 
 
 class Run:
-    """One run of adcrawl with a few arguments, which it ignores."""
+    """One run of adcrawl in a window on a server."""
 
-    def __init__(self, adcrawl, display, workdir):
+    def __init__(self, adcrawl, server, arguments, workdir):
+        self.server = server
         self.log_path = os.path.join(workdir, "frames.log")
         self.stdout_path = os.path.join(workdir, "stdout")
-        env = dict(os.environ, DISPLAY=display, ADCRAWL_FRAME_LOG=self.log_path)
-        self.env = env
+        self.env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=self.log_path)
         with open(self.stdout_path, "wb") as stdout:
-            self.process = subprocess.Popen([adcrawl, "--fullscreen", "-x", "7"], env=env,
+            self.process = subprocess.Popen([adcrawl, *arguments], env=self.env,
                                             stdout=stdout, stderr=subprocess.PIPE)
         self.window = self.find_window()
 
-    def xdotool(self, *args, timeout=STARTUP_TIMEOUT):
-        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True,
-                                text=True, timeout=timeout)
-        if result.returncode != 0:
-            raise Failure(f"xdotool {' '.join(args)}: {result.stderr.strip()}")
-        return result.stdout
+    def xdotool(self, *args):
+        return xdotool(self.env, *args)
 
     def find_window(self):
         deadline = time.monotonic() + STARTUP_TIMEOUT
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise Failure(f"adcrawl ended early: {self.process.returncode}")
-            found = subprocess.run(["xdotool", "search", "--name", "^adcrawl$"], env=self.env,
-                                   capture_output=True, text=True)
+                raise Failure(f"adcrawl ended early: {self.process.returncode}, "
+                              f"stderr: {self.process.stderr.read().decode()}")
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^adcrawl$"],
+                                   env=self.env, capture_output=True, text=True)
             if found.stdout.split():
                 return found.stdout.split()[0]
             time.sleep(0.1)
@@ -94,24 +125,35 @@ class Run:
         return values["WIDTH"], values["HEIGHT"]
 
     def screenshot(self):
-        dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
-                              capture_output=True, timeout=STARTUP_TIMEOUT, check=True)
+        # xwd reads a window of another visual than the screen's in pieces, over
+        # many frames: adcrawl holds still meanwhile.
+        self.process.send_signal(signal.SIGSTOP)
+        try:
+            while process_state(self.process.pid) != "T":
+                time.sleep(0.01)
+            dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
+                                  capture_output=True, timeout=STARTUP_TIMEOUT, check=True)
+        finally:
+            self.process.send_signal(signal.SIGCONT)
         return parse_xwd(dump.stdout)
 
-    def expect_exit(self, status, timeout=EXIT_TIMEOUT):
+    def expect_exit(self, status, line, timeout=EXIT_TIMEOUT):
+        """The exit status, and on stderr nothing or one line starting with `line`."""
         started = time.monotonic()
         try:
             self.process.wait(timeout)
         except subprocess.TimeoutExpired:
             self.process.kill()
             raise Failure(f"still running {timeout} s later")
-        stderr = self.process.stderr.read().decode()
+        elapsed = time.monotonic() - started
+        lines = self.process.stderr.read().decode().splitlines()
+        print(f"status {self.process.returncode} after {elapsed:.3f} s, stderr: {lines}")
         if self.process.returncode != status:
-            raise Failure(f"exit status {self.process.returncode}, stderr: {stderr}")
+            raise Failure(f"exit status {self.process.returncode}, not {status}")
+        check_lines(lines, line)
         with open(self.stdout_path, "rb") as stdout:
             if stdout.read():
                 raise Failure("something was written on stdout")
-        return time.monotonic() - started
 
     def stop(self):
         if self.process.poll() is None:
@@ -119,21 +161,38 @@ class Run:
             self.process.wait()
 
 
+def process_state(pid):
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rpartition(")")[2].split()[0]
+
+
+def check_lines(lines, line):
+    if line is None and lines:
+        raise Failure("stderr is not empty")
+    if line is not None and (len(lines) != 1 or not lines[0].startswith(line)):
+        raise Failure(f"stderr is not one line starting with {line!r}")
+
+
 def parse_xwd(data):
-    """Width, height and a function giving the (r, g, b) at a pixel."""
+    """Width, height and a function giving the 8-bit (r, g, b) at a pixel."""
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
     masks, colours = header[14:17], header[19]
-    if bits_per_pixel != 32:
+    # xwd composes windows of several visuals into 24-bit pixels of 32 bits.
+    formats = {32: ("I", 4), 24: ("I", 4), 16: ("H", 2)}
+    if bits_per_pixel not in formats:
         raise Failure(f"unexpected screenshot depth {bits_per_pixel}")
     start = header_size + colours * 12
-    pixel_format = ("<I" if byte_order == 0 else ">I")
+    code, size = formats[bits_per_pixel]
+    pixel_format = ("<" if byte_order == 0 else ">") + code
     shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+    tops = [mask >> shift for mask, shift in zip(masks, shifts)]
 
     def pixel(x, y):
-        (value,) = struct.unpack_from(pixel_format, data, start + y * bytes_per_line + x * 4)
-        return tuple((value & mask) >> shift for mask, shift in zip(masks, shifts))
+        (value,) = struct.unpack_from(pixel_format, data, start + y * bytes_per_line + x * size)
+        return tuple(((value & mask) >> shift) * 255 // top
+                     for mask, shift, top in zip(masks, shifts, tops))
 
     return width, height, pixel
 
@@ -147,9 +206,9 @@ def picture_rect(width, height):
     return (width - w) // 2, (height - h) // 2, w, h
 
 
-def headless_frames(helper, first, last, workdir):
+def headless_frames(helpers, first, last, workdir):
     path = os.path.join(workdir, "headless")
-    subprocess.run([helper, str(first), str(last), path], check=True, timeout=300)
+    subprocess.run([helpers.frames, str(first), str(last), path], check=True, timeout=300)
     with open(path, "rb") as dump:
         data = dump.read()
     palette = [level << 2 | level >> 4 for level in data[:768]]
@@ -164,8 +223,21 @@ def close(a, b):
     return all(abs(p - q) <= COLOUR_TOLERANCE for p, q in zip(a, b))
 
 
+def misses(samples, pair, colours):
+    """Samples that show neither frame of the pair, in the crawl and elsewhere."""
+    crawl = other = 0
+    for (x, y), seen in samples.items():
+        offset = y * SCREEN_WIDTH + x
+        if not any(close(seen, colours[frame[offset]]) for frame in pair):
+            if y in CRAWL_ROWS:
+                crawl += 1
+            else:
+                other += 1
+    return crawl, other
+
+
 def check_picture(shot, frames, colours):
-    """The window shows one of the candidate frames, at 4:3 between black bars."""
+    """The window shows one of the frames, at 4:3 between black bars."""
     width, height, pixel = shot
     left, top, w, h = picture_rect(width, height)
     samples = {}
@@ -174,20 +246,13 @@ def check_picture(shot, frames, colours):
             samples[x, y] = pixel(left + (2 * x + 1) * w // (2 * SCREEN_WIDTH),
                                   top + (2 * y + 1) * h // (2 * SCREEN_HEIGHT))
     # Without a vsync lock a screenshot may catch the window between two frames.
-    best = None
-    for number in sorted(frames)[:-1]:
-        pair = (frames[number], frames[number + 1])
-        crawl_misses = other_misses = 0
-        for (x, y), seen in samples.items():
-            offset = y * SCREEN_WIDTH + x
-            if not any(close(seen, colours[frame[offset]]) for frame in pair):
-                if y in CRAWL_ROWS:
-                    crawl_misses += 1
-                else:
-                    other_misses += 1
-        if best is None or crawl_misses + other_misses < sum(best[1:]):
-            best = (number, crawl_misses, other_misses)
-    number, crawl_misses, other_misses = best
+    # A few pairs are picked on a sparse grid and then counted whole.
+    sparse = {key: value for key, value in samples.items() if key[0] % 4 == 0 and key[1] % 4 == 0}
+    pairs = {number: (frames[number], frames[number + 1]) for number in sorted(frames)[:-1]}
+    likely = sorted(pairs, key=lambda number: sum(misses(sparse, pairs[number], colours)))[:3]
+    number, (crawl_misses, other_misses) = min(
+        ((number, misses(samples, pairs[number], colours)) for number in likely),
+        key=lambda found: sum(found[1]))
     crawl_samples = SCREEN_WIDTH * len(CRAWL_ROWS)
     other_samples = SCREEN_WIDTH * SCREEN_HEIGHT - crawl_samples
     print(f"{width} x {height}: frames {number}, {number + 1} of {min(frames)}..{max(frames)}, "
@@ -201,59 +266,74 @@ def check_picture(shot, frames, colours):
         raise Failure("the bars around the picture are not black")
 
 
-def check_shows_the_crawl(run, helper, workdir):
+def check_shows_the_crawl(run, helpers, workdir):
     run.wait_for_frames(150)
-    before = run.frames_shown()
     shot = run.screenshot()
-    after = run.frames_shown()
-    # Log line n is the picture of crawl frame n - 2; a late frame is shown twice.
-    frames, colours = headless_frames(helper, max(0, before - 12), after, workdir)
+    # A picture shown late is logged at two retraces, and a display may lag, so
+    # every crawl frame so far is a candidate.
+    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir)
     check_picture(shot, frames, colours)
     return shot
 
 
-def case_picture(run, helper, workdir):
-    width, height, _ = check_shows_the_crawl(run, helper, workdir)
-    if (width, height) != (1280, 960):
-        raise Failure(f"default window size {width} x {height}")
-    run.xdotool("windowsize", "--sync", run.window, "1200", "480")
-    run.wait_for_frames(run.frames_shown() + 10)
-    width, height, _ = check_shows_the_crawl(run, helper, workdir)
-    if (width, height) != (1200, 480):
-        raise Failure(f"resized window is {width} x {height}")
-    run.xdotool("windowsize", "--sync", run.window, "640", "900")
-    run.wait_for_frames(run.frames_shown() + 10)
-    check_shows_the_crawl(run, helper, workdir)
-    press_key(run)
-
-
-def press_key(run):
+def press_key(run, key="a"):
     run.xdotool("windowfocus", "--sync", run.window)
-    run.xdotool("key", "a")
-    print(f"ended {run.expect_exit(0):.3f} s after the key press")
+    run.xdotool("key", key)
 
 
-def case_key(run, helper, workdir):
-    run.wait_for_frames(20)
-    press_key(run)
+class X11:
+    """The few Xlib calls the tests make themselves."""
 
+    def __init__(self, display_name):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_long, ctypes.POINTER(XEvent)]
+        self.lib.XGetWindowProperty.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        self.lib.XFree.argtypes = [ctypes.c_void_p]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise Failure("cannot open the test display")
 
-def case_close(run, helper, workdir):
-    run.wait_for_frames(20)
-    send_delete_window(run.env["DISPLAY"], int(run.window))
-    print(f"ended {run.expect_exit(0):.3f} s after the close request")
+    def atom(self, name):
+        return self.lib.XInternAtom(self.display, name.encode(), 0)
 
+    def send_delete_window(self, window):
+        """What a window manager sends when the user closes a window."""
+        event = XEvent()
+        event.client.type = 33  # ClientMessage
+        event.client.window = window
+        event.client.message_type = self.atom("WM_PROTOCOLS")
+        event.client.format = 32
+        event.client.data[0] = self.atom("WM_DELETE_WINDOW")
+        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.lib.XFlush(self.display)
 
-def case_sigterm(run, helper, workdir):
-    run.wait_for_frames(20)
-    run.process.send_signal(signal.SIGTERM)
-    print(f"ended {run.expect_exit(0):.3f} s after SIGTERM")
+    def cardinals(self, window, name):
+        """A property of 32-bit items, which Xlib hands out as C longs."""
+        kind, item_format = ctypes.c_ulong(), ctypes.c_int()
+        count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        self.lib.XGetWindowProperty(self.display, window, self.atom(name), 0, 1 << 24, 0, 0,
+                                    ctypes.byref(kind), ctypes.byref(item_format),
+                                    ctypes.byref(count), ctypes.byref(remaining),
+                                    ctypes.byref(data))
+        if not data.value:
+            return []
+        items = list((ctypes.c_ulong * count.value).from_address(data.value))
+        self.lib.XFree(data)
+        return items if item_format.value == 32 else []
 
-
-def case_sigint(run, helper, workdir):
-    run.wait_for_frames(20)
-    run.process.send_signal(signal.SIGINT)
-    print(f"ended {run.expect_exit(0):.3f} s after SIGINT")
+    def close(self):
+        self.lib.XCloseDisplay(self.display)
 
 
 class ClientMessage(ctypes.Structure):
@@ -267,59 +347,195 @@ class XEvent(ctypes.Union):
     _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
-def send_delete_window(display_name, window):
-    """What a window manager sends when the user closes a window."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(XEvent)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(display_name.encode())
-    if not display:
-        raise Failure("cannot open the test display")
-    event = XEvent()
-    event.client.type = 33  # ClientMessage
-    event.client.window = window
-    event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.client.format = 32
-    event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(display)
-    x11.XCloseDisplay(display)
+def with_x11(run, action):
+    x11 = X11(run.server.display)
+    try:
+        return action(x11)
+    finally:
+        x11.close()
 
 
-def case_no_display(adcrawl):
-    env = {key: value for key, value in os.environ.items()
-           if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env["SDL_VIDEODRIVER"] = "x11"
-    result = subprocess.run([adcrawl, "a", "b"], env=env, capture_output=True,
-                            timeout=STARTUP_TIMEOUT)
-    lines = result.stderr.decode().splitlines()
-    print(f"status {result.returncode}, stderr: {lines}")
-    if result.returncode != 1 or result.stdout or len(lines) != 1:
-        raise Failure("a missing display is not one line on stderr and status 1")
-    if "display" not in lines[0]:
-        raise Failure("the line does not say that no display could be opened")
+def check_icon(run, helpers, workdir):
+    """The window's icon is the icon library's, pixel for pixel."""
+    items = with_x11(run, lambda x11: x11.cardinals(int(run.window), "_NET_WM_ICON"))
+    if len(items) < 2:
+        raise Failure("the window has no icon")
+    width, height = items[0], items[1]
+    path = os.path.join(workdir, "icon")
+    subprocess.run([helpers.icon, str(width), path], check=True, timeout=STARTUP_TIMEOUT)
+    with open(path, "rb") as dump:
+        rgba = dump.read()
+    expected = [a << 24 | r << 16 | g << 8 | b
+                for r, g, b, a in struct.iter_unpack("4B", rgba)]
+    print(f"icon {width} x {height}")
+    shown = [item & 0xFFFFFFFF for item in items[2:2 + width * height]]  # longs, sign-extended
+    if width != height or shown != expected:
+        raise Failure("the window's icon is not the crawl icon")
 
 
-CASES = {"picture": case_picture, "key": case_key, "close": case_close,
-         "sigterm": case_sigterm, "sigint": case_sigint}
+# What a case does once the window shows the crawl, and how adcrawl then ends.
+
+def shows_picture(run, helpers, workdir):
+    check_shows_the_crawl(run, helpers, workdir)
+    press_key(run)
 
 
-def main(case, adcrawl, helper):
-    if case == "no_display":
-        case_no_display(adcrawl)
-        return
-    with tempfile.TemporaryDirectory() as workdir, xvfb() as display:
-        run = Run(adcrawl, display, workdir)
+def shows_picture_at_any_size(run, helpers, workdir):
+    width, height, _ = check_shows_the_crawl(run, helpers, workdir)
+    if (width, height) != (1280, 960):
+        raise Failure(f"default window size {width} x {height}")
+    check_icon(run, helpers, workdir)
+    for size in ((1200, 480), (640, 900)):
+        run.xdotool("windowsize", "--sync", run.window, *map(str, size))
+        run.wait_for_frames(run.frames_shown() + 10)
+        width, height, _ = check_shows_the_crawl(run, helpers, workdir)
+        if (width, height) != size:
+            raise Failure(f"resized window is {width} x {height}")
+    press_key(run)
+
+
+def covers_the_screen(run, helpers, workdir):
+    run.wait_for_frames(20)
+    if run.geometry() != (1280, 1024):
+        raise Failure(f"fullscreen window is {run.geometry()}")
+    shows_picture(run, helpers, workdir)
+
+
+def key(name):
+    def action(run, helpers, workdir):
+        run.wait_for_frames(20)
+        press_key(run, name)
+    return action
+
+
+def send_signal(number):
+    def action(run, helpers, workdir):
+        run.wait_for_frames(20)
+        run.process.send_signal(number)
+    return action
+
+
+def close_request(run, helpers, workdir):
+    run.wait_for_frames(20)
+    with_x11(run, lambda x11: x11.send_delete_window(int(run.window)))
+
+
+def window_destroyed(run, helpers, workdir):
+    run.wait_for_frames(20)
+    run.xdotool("windowclose", run.window)
+
+
+def server_killed(run, helpers, workdir):
+    run.wait_for_frames(20)
+    run.server.kill()
+
+
+@dataclasses.dataclass
+class WindowCase:
+    action: typing.Callable
+    screen: str = SCREEN_24
+    arguments: list = dataclasses.field(default_factory=lambda: IGNORED_ARGUMENTS)
+    status: int = 0
+    line: typing.Optional[str] = None  # how the one line on stderr starts; None for silence
+
+
+LOST = "adcrawl: lost the display: "
+WINDOW_CASES = {
+    "picture": WindowCase(shows_picture_at_any_size),
+    "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
+    "depth30": WindowCase(shows_picture, screen="1280x1024x30"),
+    "fullscreen": WindowCase(covers_the_screen, arguments=["--fullscreen", *IGNORED_ARGUMENTS]),
+    "key": WindowCase(key("a")),
+    "mute_key": WindowCase(key("XF86AudioMute")),
+    "close": WindowCase(close_request),
+    "sigterm": WindowCase(send_signal(signal.SIGTERM)),
+    "sigint": WindowCase(send_signal(signal.SIGINT)),
+    "sighup": WindowCase(send_signal(signal.SIGHUP)),
+    "window_destroyed": WindowCase(window_destroyed, status=1, line=LOST),
+    "server_killed": WindowCase(server_killed, status=1, line=LOST),
+}
+
+
+def run_window_case(case, adcrawl, helpers):
+    with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server:
+        run = Run(adcrawl, server, case.arguments, workdir)
         try:
-            CASES[case](run, helper, workdir)
+            case.action(run, helpers, workdir)
+            run.expect_exit(case.status, case.line)
         finally:
             run.stop()
+
+
+# Runs that open no window: the display, if any, is "none", "unused" (a number
+# no server has) or a screen; stdout must match `output`.
+
+@dataclasses.dataclass
+class PlainCase:
+    display: str
+    arguments: list
+    status: int
+    line: typing.Optional[str]
+    output: str = ""
+
+
+CANNOT_OPEN = "adcrawl: cannot open a display: "
+PLAIN_CASES = {
+    "no_display": PlainCase("none", IGNORED_ARGUMENTS, 1, CANNOT_OPEN),
+    "no_server": PlainCase("unused", [], 1, CANNOT_OPEN),
+    "depth8": PlainCase("1280x1024x8", [], 1, "adcrawl: cannot draw on this display: "),
+    "help": PlainCase("none", ["-x", "--help"], 0, None, r"Usage: adcrawl .*--fullscreen"),
+    "version": PlainCase("none", ["--version", "y"], 0, None, r"adcrawl \d+\.\d+\.\d+\n\Z"),
+}
+
+
+def unused_display():
+    for number in range(900, 1000):
+        if not any(os.path.exists(path) for path in
+                   (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock")):
+            return f":{number}"
+    raise Failure("no unused display number")
+
+
+def run_plain(adcrawl, case, display):
+    env = user_environment() if display is None else user_environment(DISPLAY=display)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    started = time.monotonic()
+    result = subprocess.run([adcrawl, *case.arguments], env=env, capture_output=True,
+                            timeout=STARTUP_TIMEOUT)
+    elapsed = time.monotonic() - started
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
+    lines = result.stderr.decode().splitlines()
+    print(f"status {result.returncode} after {elapsed:.3f} s ({cpu:.3f} s CPU), stderr: {lines}")
+    if result.returncode != case.status:
+        raise Failure(f"exit status {result.returncode}, not {case.status}")
+    check_lines(lines, case.line)
+    output = result.stdout.decode()
+    if not re.match(case.output, output, re.DOTALL) or (not case.output and output):
+        raise Failure(f"unexpected stdout: {output!r}")
+
+
+def run_plain_case(case, adcrawl):
+    if case.display == "none":
+        run_plain(adcrawl, case, None)
+    elif case.display == "unused":
+        run_plain(adcrawl, case, unused_display())
+    else:
+        with xvfb(case.display) as server:
+            run_plain(adcrawl, case, server.display)
+
+
+@dataclasses.dataclass
+class Helpers:
+    frames: str
+    icon: str
+
+
+def main(case, adcrawl, frames_helper, icon_helper):
+    if case in PLAIN_CASES:
+        run_plain_case(PLAIN_CASES[case], adcrawl)
+    else:
+        run_window_case(WINDOW_CASES[case], adcrawl, Helpers(frames_helper, icon_helper))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,77 @@
+#include "hosts/window/video_start.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "hosts/window/quiet_standard_error.h"
+#include "hosts/window/x11_display.h"
+
+namespace adcrawl::window {
+namespace {
+
+constexpr const char* kShownDrivers[] = {"x11", "wayland", "kmsdrm"};
+
+bool ShowsPicture(const char* driver) {
+  for (const char* shown : kShownDrivers) {
+    if (SDL_strcasecmp(driver, shown) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// SDL only says that a driver is "not available"; where it looked says more.
+std::string NoDisplayReason(bool tried_direct) {
+  const char* x_display = std::getenv("DISPLAY");
+  const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
+  const bool x_named = x_display != nullptr && *x_display != '\0';
+  const bool wayland_named = wayland_display != nullptr && *wayland_display != '\0';
+  if (!x_named && !wayland_named) {
+    return std::string("DISPLAY and WAYLAND_DISPLAY are not set") +
+           (tried_direct ? ", and no graphics card can be drawn on directly" : "");
+  }
+  std::string reason;
+  if (x_named) {
+    reason = std::string("the X server \"") + x_display + "\" is not there or refused adcrawl";
+  }
+  if (wayland_named) {
+    reason += std::string(x_named ? ", and " : "") + "the Wayland compositor \"" + wayland_display +
+              "\" is not there or refused adcrawl";
+  }
+  return reason;
+}
+
+}  // namespace
+
+std::optional<std::string> StartVideo() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  if (named != nullptr && *named != '\0') {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      return SDL_GetError();
+    }
+    CatchLostX11Server();
+    return std::nullopt;
+  }
+  bool tried_direct = false;
+  {
+    // Failing drivers' libraries print their own lines (libwayland's about
+    // XDG_RUNTIME_DIR); the user gets ours.
+    const QuietStandardError quiet;
+    for (int index = 0; index < SDL_GetNumVideoDrivers(); ++index) {
+      const char* driver = SDL_GetVideoDriver(index);
+      if (!ShowsPicture(driver)) {
+        continue;
+      }
+      tried_direct = tried_direct || SDL_strcasecmp(driver, "kmsdrm") == 0;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        CatchLostX11Server();
+        return std::nullopt;
+      }
+    }
+  }
+  return NoDisplayReason(tried_direct);
+}
+
+}  // namespace adcrawl::window

@@ -1,0 +1,132 @@
+#include "hosts/window/x11_display.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace adcrawl::window {
+namespace {
+
+constexpr int kChannelBits = 8;
+constexpr unsigned long kChannelMask = 0xFF;
+constexpr int kDepthWithoutAlpha = 24;
+
+XErrorHandler earlier_error_handler = nullptr;
+::Window watched_window = 0;
+bool window_lost = false;
+
+extern "C" int LostServer(Display* /*display*/) {
+  // Xlib cannot go on after this and would end the process itself.
+  constexpr char kLine[] = "adcrawl: lost the display: the connection to the X server ended\n";
+  [[maybe_unused]] const auto written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  std::_Exit(EXIT_FAILURE);
+}
+
+extern "C" int NoteError(Display* display, XErrorEvent* error) {
+  if (watched_window != 0 && error->resourceid == watched_window) {
+    window_lost = true;
+    return 0;
+  }
+  return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
+}
+
+struct X11Window {
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+std::optional<X11Window> X11Of(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return X11Window{info.info.x11.display, info.info.x11.window};
+}
+
+bool IsEightBitChannel(unsigned long mask) {
+  for (int shift = 0; shift < static_cast<int>(sizeof mask) * kChannelBits; shift += kChannelBits) {
+    if (mask == kChannelMask << shift) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct XFreeDeleter {
+  void operator()(XVisualInfo* visuals) const { XFree(visuals); }
+};
+
+}  // namespace
+
+void CatchLostX11Server() {
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    XSetIOErrorHandler(LostServer);
+  }
+}
+
+void WatchX11Window(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  if (!x11) {
+    return;
+  }
+  if (watched_window == 0) {
+    earlier_error_handler = XSetErrorHandler(NoteError);
+  }
+  watched_window = x11->window;
+  window_lost = false;
+}
+
+bool X11WindowLost() { return window_lost; }
+
+void DestroyWindow(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  SDL_DestroyWindow(window);
+  if (x11) {
+    XSync(x11->display, False);
+  }
+}
+
+std::optional<unsigned long> X11EightBitVisual(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  XWindowAttributes attributes;
+  if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  XVisualInfo wanted{};
+  wanted.screen = XScreenNumberOfScreen(attributes.screen);
+  wanted.c_class = TrueColor;
+  int count = 0;
+  const std::unique_ptr<XVisualInfo, XFreeDeleter> visuals(
+      XGetVisualInfo(x11->display, VisualScreenMask | VisualClassMask, &wanted, &count));
+  std::optional<unsigned long> found;
+  int found_depth = 0;
+  for (int index = 0; index < count; ++index) {
+    const XVisualInfo& visual = visuals.get()[index];
+    // Better 24 bits a pixel than a compositor's 32, whose alpha costs blending.
+    const bool better = found_depth == 0 ||
+                        (visual.depth == kDepthWithoutAlpha && found_depth != kDepthWithoutAlpha);
+    if (better && IsEightBitChannel(visual.red_mask) && IsEightBitChannel(visual.green_mask) &&
+        IsEightBitChannel(visual.blue_mask)) {
+      found = visual.visualid;
+      found_depth = visual.depth;
+    }
+  }
+  return found;
+}
+
+std::optional<int> X11Depth(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  XWindowAttributes attributes;
+  if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  return attributes.depth;
+}
+
+}  // namespace adcrawl::window

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace adcrawl::window {
+
+// What the window host needs from Xlib itself, behind SDL's X11 driver. Every
+// function does nothing, or finds nothing, on another driver.
+
+// An X server that goes away ends adcrawl at once with one line of its own,
+// "adcrawl: lost the display: ...", and status 1, in place of Xlib's report.
+void CatchLostX11Server();
+
+// From now on, errors from requests on `window` mean that another program
+// destroyed it; X11WindowLost() tells whether that happened.
+void WatchX11Window(SDL_Window* window);
+bool X11WindowLost();
+
+// Destroys the window and waits for the X server, so that errors about a window
+// another program destroyed come while they are still taken as such.
+void DestroyWindow(SDL_Window* window);
+
+// A TrueColor visual of 8 bits a channel on the window's screen, for a display
+// whose own visual SDL cannot draw in (30 bits a pixel, say).
+std::optional<unsigned long> X11EightBitVisual(SDL_Window* window);
+
+// The window's bits a pixel, or nothing.
+std::optional<int> X11Depth(SDL_Window* window);
+
+}  // namespace adcrawl::window
