@@ -3,7 +3,7 @@
 # as ratios (below 1 means adcrawl-capture wins); every time is the median of
 # RUNS (default 5) runs, interleaved with the runs it is compared with, in
 # wall-clock time and, where ffmpeg runs threads, in processor time too:
-#   - the headless program without output, in frames per second, against 20,000;
+#   - the headless program writing only the palette, in frames per second, against 20,000;
 #   - RGB frames against raw indices, both to standard output, in frames per second;
 #   - one cycle to GIF, by default and with --scale 5 --aspect: our size against
 #     gifsicle -O3 applied to our GIF and to ffmpeg's, and our time against
@@ -60,7 +60,7 @@ interleaved() {
 cpu_time() { sed -n "${1}p" "$scratch/cpu_times"; }
 
 frames=200000
-headless() { "$tool" --frames "$frames"; }
+headless() { "$tool" --frames "$frames" --palette "$scratch/run.pal"; }
 read -r run_time < <(interleaved headless)
 fps=$(awk -v n="$frames" -v t="$run_time" 'BEGIN { printf "%.0f", n / t }')
 echo "headless frames per second: $fps; ratio to the 20,000 floor: $(ratio "$fps" 20000)"

@@ -34,11 +34,16 @@ void CheckAccepted(const capture::CaptureOptions& options) {
   }
   const capture::Recording& recording = options.recording;
   const std::uint64_t frames = capture::RecordedFrames(recording);
-  const bool still_recorded =
-      !options.png_still || (options.png_still->crawl_frame >= recording.first_frame &&
-                             options.png_still->crawl_frame < recording.first_frame + frames);
-  if (frames == 0 || !still_recorded || options.gif_step < capture::kMinimumGifStep ||
-      options.scale.scale < 1 || options.png_folder == capture::kStandardOutputName) {
+  const std::uint64_t still = capture::StillFrame(options);
+  bool outputs_named = !options.outputs.empty();
+  for (const capture::OutputRequest& output : options.outputs) {
+    outputs_named = outputs_named && !output.path.empty() &&
+                    (output.kind != capture::ExportKind::kPngFolder ||
+                     output.path != capture::kStandardOutputName);
+  }
+  if (frames == 0 || still < recording.first_frame || still >= recording.first_frame + frames ||
+      options.gif_step < capture::kMinimumGifStep || options.enlargement.scale < 1 ||
+      !outputs_named) {
     std::abort();
   }
 }

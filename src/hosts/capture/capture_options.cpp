@@ -1,11 +1,12 @@
 #include "hosts/capture/capture_options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <charconv>
-#include <functional>
-#include <map>
-#include <set>
 
 #include "hosts/capture/output_file.h"
+#include "hosts/capture/raw_writer.h"
 #include "platform/pc.h"
 
 namespace adcrawl::capture {
@@ -18,36 +19,141 @@ constexpr std::uint64_t kLargestScale = 16;
 // A GIF delay holds at most 655.35 s.
 constexpr std::uint64_t kLargestGifStep = 45'000;
 
-class ArgumentReader {
- public:
-  explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
-
-  bool Done() const { return next_ == arguments_.size(); }
-  const std::string& Next() { return arguments_[next_++]; }
-
-  std::string Value(const std::string& option) {
-    if (Done()) {
-      throw UsageError(option + " needs a value");
-    }
-    return Next();
-  }
-
-  std::uint64_t Number(const std::string& option, std::uint64_t least, std::uint64_t most) {
-    const std::string text = Value(option);
-    std::uint64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || end != text.data() + text.size() || number < least ||
-        number > most) {
-      throw UsageError(option + " takes a whole number from " + std::to_string(least) + " to " +
-                       std::to_string(most) + ", not '" + text + "'");
-    }
-    return number;
-  }
-
- private:
-  const std::vector<std::string>& arguments_;
-  std::size_t next_ = 0;
+// getopt_long's codes for the options without a short form; the outputs
+// follow, one code per ExportKind.
+enum OptionCode : int {
+  kHelpCode = 'h',
+  kVersionCode = 'V',
+  kFramesCode = 256,
+  kSkipCode,
+  kKeyAtCode,
+  kFreeStoreCode,
+  kStillFrameCode,
+  kGifStepCode,
+  kScaleCode,
+  kAspectCode,
+  kFirstOutputCode,
 };
+
+struct OutputOption {
+  const char* name;
+  ExportKind kind;
+};
+
+constexpr OutputOption kOutputOptions[] = {
+    {"raw", ExportKind::kRaw},         {"rgb", ExportKind::kRgb},
+    {"palette", ExportKind::kPalette}, {"png", ExportKind::kPngFolder},
+    {"still", ExportKind::kPngStill},  {"gif", ExportKind::kGif},
+};
+
+const std::vector<option>& LongOptions() {
+  static const std::vector<option> options = [] {
+    std::vector<option> table = {
+        {"frames", required_argument, nullptr, kFramesCode},
+        {"skip", required_argument, nullptr, kSkipCode},
+        {"key-at", required_argument, nullptr, kKeyAtCode},
+        {"free-store", required_argument, nullptr, kFreeStoreCode},
+        {"still-frame", required_argument, nullptr, kStillFrameCode},
+        {"gif-step", required_argument, nullptr, kGifStepCode},
+        {"scale", required_argument, nullptr, kScaleCode},
+        {"aspect", no_argument, nullptr, kAspectCode},
+        {"help", no_argument, nullptr, kHelpCode},
+        {"version", no_argument, nullptr, kVersionCode},
+    };
+    for (const OutputOption& output : kOutputOptions) {
+      table.push_back({output.name, required_argument, nullptr,
+                       kFirstOutputCode + static_cast<int>(output.kind)});
+    }
+    table.push_back({nullptr, 0, nullptr, 0});
+    return table;
+  }();
+  return options;
+}
+
+// "--frames" for kFramesCode; empty for a code that is no long option.
+std::string OptionName(int code) {
+  for (const option& entry : LongOptions()) {
+    if (entry.name != nullptr && entry.val == code) {
+      return std::string("--") + entry.name;
+    }
+  }
+  return {};
+}
+
+std::uint64_t Number(int code, const std::string& text, std::uint64_t least, std::uint64_t most) {
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc{} || end != text.data() + text.size() || number < least || number > most) {
+    throw UsageError(OptionName(code) + " takes a whole number from " + std::to_string(least) +
+                     " to " + std::to_string(most) + ", not '" + text + "'");
+  }
+  return number;
+}
+
+OutputRequest Output(int code, const std::string& path) {
+  const auto kind = static_cast<ExportKind>(code - kFirstOutputCode);
+  if (path.empty()) {
+    throw UsageError(OptionName(code) + " needs a file name, not an empty one");
+  }
+  if (kind == ExportKind::kPngFolder && path == kStandardOutputName) {
+    throw UsageError("--png needs a folder, not standard output");
+  }
+  return {kind, path};
+}
+
+// getopt_long's '?' and ':' as one line.
+std::string Refusal(int result, char* const* argv) {
+  const std::string word = argv[optind - 1];
+  const std::string name = OptionName(optopt);
+  if (result == ':') {
+    return (name.empty() ? word : name) + " needs a value";
+  }
+  if (!name.empty() && word.rfind("--", 0) == 0) {
+    return name + " takes no value";
+  }
+  if (optopt != 0) {
+    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+  }
+  return "unknown or ambiguous option '" + word + "'";
+}
+
+void Read(int code, const std::string& value, CaptureOptions& options) {
+  Recording& recording = options.recording;
+  switch (code) {
+    case kFramesCode:
+      recording.frame_count = Number(code, value, 1, kMostFrames);
+      return;
+    case kSkipCode:
+      recording.first_frame = Number(code, value, 0, kMostFrames);
+      return;
+    case kKeyAtCode:
+      recording.key_after_frame = Number(code, value, 0, kMostFrames);
+      return;
+    case kFreeStoreCode:
+      recording.free_store_bytes = Number(code, value, 0, kMostFreeStoreBytes);
+      return;
+    case kStillFrameCode:
+      options.still_frame = Number(code, value, 0, kMostFrames);
+      return;
+    case kGifStepCode:
+      options.gif_step = Number(code, value, kMinimumGifStep, kLargestGifStep);
+      return;
+    case kScaleCode:
+      options.enlargement.scale = static_cast<int>(Number(code, value, 1, kLargestScale));
+      return;
+    case kAspectCode:
+      options.enlargement.aspect = true;
+      return;
+    case kHelpCode:
+      options.request = Request::kHelp;
+      return;
+    case kVersionCode:
+      options.request = Request::kVersion;
+      return;
+    default:
+      options.outputs.push_back(Output(code, value));
+  }
+}
 
 void CheckConsistency(const CaptureOptions& options) {
   const Recording& recording = options.recording;
@@ -55,76 +161,57 @@ void CheckConsistency(const CaptureOptions& options) {
   if (frames == 0) {
     throw UsageError("--key-at ends the program before --skip lets recording start");
   }
-  if (options.png_still && (options.png_still->crawl_frame < recording.first_frame ||
-                            options.png_still->crawl_frame >= recording.first_frame + frames)) {
-    throw UsageError("--png-frame " + std::to_string(options.png_still->crawl_frame) +
+  const bool has_still =
+      std::any_of(options.outputs.begin(), options.outputs.end(),
+                  [](const OutputRequest& output) { return output.kind == ExportKind::kPngStill; });
+  if (options.still_frame && !has_still) {
+    throw UsageError("--still-frame chooses the frame of --still, which is not given");
+  }
+  const std::uint64_t still = StillFrame(options);
+  if (still < recording.first_frame || still >= recording.first_frame + frames) {
+    throw UsageError("--still-frame " + std::to_string(still) +
                      " is not among the frames recorded, " + std::to_string(recording.first_frame) +
                      " to " + std::to_string(recording.first_frame + frames - 1));
   }
-  std::set<std::string> named;
-  for (const std::string* path :
-       {&options.raw_path, &options.rgb_path, &options.palette_path, &options.gif_path,
-        &options.png_folder, options.png_still ? &options.png_still->path : nullptr}) {
-    if (path == nullptr || path->empty()) {
-      continue;
-    }
-    if (!named.insert(*path).second) {
-      throw UsageError(*path == kStandardOutputName
-                           ? "only one output can go to standard output"
-                           : "two outputs cannot both be written to " + *path);
-    }
-  }
-  if (options.png_folder == kStandardOutputName) {
-    throw UsageError("--png needs a folder, not standard output");
+  if (options.outputs.empty()) {
+    throw UsageError(
+        "nothing to write: give at least one of --raw, --rgb, --palette, --png, --still, --gif");
   }
 }
 
 }  // namespace
 
+std::uint64_t StillFrame(const CaptureOptions& options) {
+  return options.still_frame.value_or(options.recording.first_frame);
+}
+
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {"adcrawl-capture"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   CaptureOptions options;
-  Recording& recording = options.recording;
-  ArgumentReader reader(arguments);
-  const std::map<std::string, std::function<void(const std::string&)>> kOptions = {
-      {"--frames",
-       [&](const std::string& o) { recording.frame_count = reader.Number(o, 1, kMostFrames); }},
-      {"--skip",
-       [&](const std::string& o) { recording.first_frame = reader.Number(o, 0, kMostFrames); }},
-      {"--key-at",
-       [&](const std::string& o) { recording.key_after_frame = reader.Number(o, 0, kMostFrames); }},
-      {"--free-store",
-       [&](const std::string& o) {
-         recording.free_store_bytes = reader.Number(o, 0, kMostFreeStoreBytes);
-       }},
-      {"--raw", [&](const std::string& o) { options.raw_path = reader.Value(o); }},
-      {"--rgb", [&](const std::string& o) { options.rgb_path = reader.Value(o); }},
-      {"--palette", [&](const std::string& o) { options.palette_path = reader.Value(o); }},
-      {"--png", [&](const std::string& o) { options.png_folder = reader.Value(o); }},
-      {"--png-frame",
-       [&](const std::string& o) {
-         const std::uint64_t frame = reader.Number(o, 0, kMostFrames);
-         options.png_still = StillRequest{frame, reader.Value(o)};
-       }},
-      {"--gif", [&](const std::string& o) { options.gif_path = reader.Value(o); }},
-      {"--gif-step",
-       [&](const std::string& o) {
-         options.gif_step = reader.Number(o, kMinimumGifStep, kLargestGifStep);
-       }},
-      {"--scale",
-       [&](const std::string& o) {
-         options.scale.scale = static_cast<int>(reader.Number(o, 1, kLargestScale));
-       }},
-      {"--aspect", [&](const std::string&) { options.scale.aspect = true; }},
-      {"--help", [&](const std::string&) { options.request = Request::kHelp; }},
-      {"--version", [&](const std::string&) { options.request = Request::kVersion; }},
-  };
-  while (!reader.Done()) {
-    const std::string& option = reader.Next();
-    const auto handler = kOptions.find(option);
-    if (handler == kOptions.end()) {
-      throw UsageError("unknown argument '" + option + "'");
+  // A fresh scan each time, with the messages our own.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), ":hV", LongOptions().data(), nullptr);
+    if (code == -1) {
+      break;
     }
-    handler->second(option);
+    if (code == '?' || code == ':') {
+      throw UsageError(Refusal(code, argv.data()));
+    }
+    Read(code, optarg != nullptr ? optarg : "", options);
+  }
+  if (optind < argc) {
+    throw UsageError(std::string("unexpected argument '") + argv[optind] + "'");
   }
   if (options.request == Request::kCapture) {
     CheckConsistency(options);
@@ -133,33 +220,69 @@ CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string HelpText() {
-  std::string text = R"(Usage: adcrawl-capture [OPTION]...
-Runs the crawl headless on the simulated clock and writes what the screen showed.
-Frame k is the picture shown after crawl frame k has been drawn; frame 0 is the
-first the crawl draws. FILE may be - for standard output (one output at most).
-
-  --frames N          record N frames (default 780, one cycle)
-  --skip N            run N crawl frames before recording starts
-  --key-at N          a key goes down after frame N: the program ends after it
-  --free-store BYTES  free store the emulated DOS grants (default @FREE_STORE@)
-  --raw FILE          the frames as palette indices, 64000 bytes each
-  --rgb FILE          the frames as 24-bit RGB, 192000 bytes each
-  --palette FILE      the palette, 768 bytes of red, green, blue, each 0..63
-  --png DIR           one indexed PNG per frame, frame_NNNNNN.png
-  --png-frame K FILE  crawl frame K as one indexed PNG
-  --gif FILE          a looping animated GIF at the crawl's real speed
-  --gif-step N        show every Nth frame in the GIF (default 2, at least 2)
-  --scale N           enlarge PNG and GIF pictures N times (default 1)
-  --aspect            stretch PNG and GIF pictures to the 4:3 of a VGA monitor
-  --help              show this help and exit
-  --version           show the version and exit
-
-Exit status: the program's own (0, or 203 when the free store is too small),
-1 when an output cannot be written, 2 for bad arguments.
-)";
-  const std::string marker = "@FREE_STORE@";
-  return text.replace(text.find(marker), marker.size(),
-                      std::to_string(platform::kDefaultFreeStoreBytes));
+  const auto n = [](auto number) { return std::to_string(number); };
+  const CaptureOptions defaults;
+  return "Usage: adcrawl-capture [OPTION]... OUTPUT...\n"
+         "Runs the crawl headless on a simulated clock and writes what the screen showed.\n"
+         "Frame k is the picture shown after crawl frame k has been drawn; frame 0 is the\n"
+         "first the crawl draws. A value follows its option as the next argument or after\n"
+         "'=' (--frames=5); '--' ends the options.\n"
+         "\n"
+         "Recording:\n"
+         "  --frames=N          record N frames (default " +
+         n(defaults.recording.frame_count) +
+         ", one cycle)\n"
+         "  --skip=N            run N crawl frames before recording starts (default " +
+         n(defaults.recording.first_frame) +
+         ")\n"
+         "  --key-at=N          a key goes down after frame N: the program ends after it\n"
+         "  --free-store=BYTES  free store the emulated DOS grants (default " +
+         n(defaults.recording.free_store_bytes) +
+         ")\n"
+         "\n"
+         "Outputs, at least one; each may be given more than once:\n"
+         "  --raw=FILE          the frames as palette indices, " +
+         n(platform::kVisibleBytes) +
+         " bytes each\n"
+         "  --rgb=FILE          the frames as 24-bit RGB, " +
+         n(kRgbFrameBytes) +
+         " bytes each\n"
+         "  --palette=FILE      the palette, " +
+         n(platform::Palette{}.size()) +
+         " bytes of red, green, blue, each 0..63\n"
+         "  --png=DIR           one indexed PNG per frame, DIR/frame_NNNNNN.png\n"
+         "  --still=FILE        one frame as an indexed PNG\n"
+         "  --gif=FILE          a looping animated GIF at the crawl's real speed\n"
+         "\n"
+         "Pictures:\n"
+         "  --still-frame=K     the crawl frame --still shows (default the first recorded)\n"
+         "  --gif-step=N        show every Nth frame in the GIF (default " +
+         n(defaults.gif_step) + ", at least " + n(kMinimumGifStep) +
+         ")\n"
+         "  --scale=N           enlarge PNG and GIF pictures N times (default " +
+         n(defaults.enlargement.scale) +
+         ")\n"
+         "  --aspect            stretch PNG and GIF pictures to the 4:3 of a VGA monitor\n"
+         "\n"
+         "  -h, --help          show this help and exit\n"
+         "  -V, --version       show the version and exit\n"
+         "\n"
+         "FILE may be - for standard output, one output at most, and not a terminal;\n"
+         "while an output goes there, the program's own failure line goes to standard\n"
+         "error instead.\n"
+         "\n"
+         "An existing device, FIFO, socket or descriptor (/dev/stdout, /dev/fd/N) is\n"
+         "written in place and never replaced. Any other FILE is written to a hidden\n"
+         "temporary in its folder and takes the place of what was at its name, a\n"
+         "symbolic link included, only once the whole run has succeeded; a regular\n"
+         "file replaced keeps its permission bits. DIR is made if missing and gets\n"
+         "its frames the same way, all at that moment. A failed or interrupted run\n"
+         "leaves every path as it was and no temporary behind.\n"
+         "\n"
+         "Exit status: the program's own (0, or 203 when the free store is too small),\n"
+         "1 when an output cannot be written, 2 for bad arguments. SIGINT, SIGTERM and\n"
+         "SIGHUP end the tool as they do by default (status 130, 143, 129), SIGXFSZ with\n"
+         "status 153, and a reader that closes standard output as SIGPIPE does (141).\n";
 }
 
 }  // namespace adcrawl::capture

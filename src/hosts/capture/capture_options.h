@@ -21,9 +21,12 @@ enum class Request { kCapture, kHelp, kVersion };
 
 inline constexpr std::uint64_t kDefaultFrames = 780;
 
-struct StillRequest {
-  std::uint64_t crawl_frame = 0;
-  std::string path;
+enum class ExportKind { kRaw, kRgb, kPalette, kPngFolder, kPngStill, kGif };
+
+struct OutputRequest {
+  ExportKind kind = ExportKind::kRaw;
+  std::string path;  // never empty; a folder for kPngFolder
+  bool operator==(const OutputRequest&) const = default;
 };
 
 struct CaptureOptions {
@@ -31,17 +34,16 @@ struct CaptureOptions {
 
   Request request = Request::kCapture;
   Recording recording;
-  std::string raw_path;  // empty: not written
-  std::string rgb_path;
-  std::string palette_path;
-  std::string png_folder;
-  std::optional<StillRequest> png_still;
-  std::string gif_path;
+  std::vector<OutputRequest> outputs;        // in argument order
+  std::optional<std::uint64_t> still_frame;  // without it, the first frame recorded
   std::uint64_t gif_step = kMinimumGifStep;
-  Enlargement scale;
+  Enlargement enlargement;
 };
 
-// The arguments after the program name. Throws UsageError.
+// The crawl frame a still shows.
+std::uint64_t StillFrame(const CaptureOptions& options);
+
+// The arguments after the program name, read as GNU tools read theirs. Throws UsageError.
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments);
 
 std::string HelpText();

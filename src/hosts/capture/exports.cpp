@@ -3,39 +3,43 @@
 #include "hosts/capture/gif_writer.h"
 #include "hosts/capture/palette_writer.h"
 #include "hosts/capture/png_writers.h"
-#include "hosts/capture/progress_line.h"
 #include "hosts/capture/raw_writer.h"
 
 namespace adcrawl::capture {
+namespace {
 
-std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& options) {
+std::unique_ptr<FrameConsumer> OpenExport(const CaptureOptions& options,
+                                          const OutputRequest& output) {
   const Recording& recording = options.recording;
   const std::uint64_t frames = RecordedFrames(recording);
+  switch (output.kind) {
+    case ExportKind::kRaw:
+      return std::make_unique<RawWriter>(output.path);
+    case ExportKind::kRgb:
+      return std::make_unique<RgbWriter>(output.path);
+    case ExportKind::kPalette:
+      return std::make_unique<PaletteWriter>(output.path);
+    case ExportKind::kPngFolder:
+      return std::make_unique<PngSequenceWriter>(output.path, recording.first_frame + frames - 1,
+                                                 options.enlargement);
+    case ExportKind::kPngStill:
+      return std::make_unique<PngStillWriter>(output.path, StillFrame(options),
+                                              options.enlargement);
+    case ExportKind::kGif:
+      return std::make_unique<GifWriter>(output.path, recording.first_frame,
+                                         GifTiming(frames, options.gif_step), options.enlargement);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& options) {
   std::vector<std::unique_ptr<FrameConsumer>> exports;
-  if (!options.raw_path.empty()) {
-    exports.push_back(std::make_unique<RawWriter>(options.raw_path));
+  exports.reserve(options.outputs.size());
+  for (const OutputRequest& output : options.outputs) {
+    exports.push_back(OpenExport(options, output));
   }
-  if (!options.rgb_path.empty()) {
-    exports.push_back(std::make_unique<RgbWriter>(options.rgb_path));
-  }
-  if (!options.palette_path.empty()) {
-    exports.push_back(std::make_unique<PaletteWriter>(options.palette_path));
-  }
-  if (!options.png_folder.empty()) {
-    exports.push_back(std::make_unique<PngSequenceWriter>(
-        options.png_folder, recording.first_frame + frames - 1, options.scale));
-  }
-  if (options.png_still) {
-    exports.push_back(std::make_unique<PngStillWriter>(
-        options.png_still->path, options.png_still->crawl_frame, options.scale));
-  }
-  if (!options.gif_path.empty()) {
-    exports.push_back(std::make_unique<GifWriter>(options.gif_path, recording.first_frame,
-                                                  GifTiming(frames, options.gif_step),
-                                                  options.scale));
-  }
-  exports.push_back(
-      std::make_unique<ProgressLine>(recording.first_frame, frames, ProgressLine::StandardError()));
   return exports;
 }
 

@@ -8,8 +8,9 @@
 
 namespace adcrawl::capture {
 
-// Every export the options ask for, its files already opened, and the progress
-// line. Throws IoError when a file cannot be created.
+// Every export the options ask for, in their order, its file or folder already
+// opened. Throws IoError when one cannot be, and Stopped when a stop signal
+// comes while a FIFO waits for its reader.
 std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& options);
 
 }  // namespace adcrawl::capture

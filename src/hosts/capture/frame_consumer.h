@@ -6,7 +6,9 @@
 
 namespace adcrawl::capture {
 
-// One export fed with the recorded frames in order.
+// One export fed with the recorded frames in order. What it writes to a file
+// shows at the file's path only once it is committed; an export destroyed
+// without that leaves nothing behind.
 class FrameConsumer {
  public:
   virtual ~FrameConsumer() = default;
@@ -14,8 +16,11 @@ class FrameConsumer {
   // palette the screen showed them with.
   virtual void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                    const platform::Palette& palette) = 0;
-  // After the last frame: completes the export and puts it in place.
+  // After the last frame of a run that succeeded: completes the export, with
+  // all that can still fail short of putting it in place.
   virtual void Finish() = 0;
+  // Once every export has finished: puts it in place, with the others.
+  virtual void Commit() {}
 };
 
 }  // namespace adcrawl::capture

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/run_program.h"
+#include "hosts/capture/stop_signals.h"
 #include "platform/scripted_keys.h"
 #include "platform/simulated_clock.h"
 
@@ -21,6 +22,7 @@ class RecordingSink final : public platform::DisplaySink {
         consumers_(consumers) {}
 
   void ShowFrame(const platform::Frame& frame) override {
+    ThrowIfStopped();
     palette_ = *frame.palette;
     if (ShowsCrawlFrame(frame.retrace) && Deliver(FrameShownAt(frame.retrace), frame.pixels)) {
       throw platform::HostStop{};
@@ -63,7 +65,8 @@ std::uint64_t RecordedFrames(const Recording& recording) {
   return std::min(recording.frame_count, until_key);
 }
 
-int Record(const Recording& recording, const std::vector<FrameConsumer*>& consumers) {
+int Record(const Recording& recording, const std::vector<FrameConsumer*>& consumers,
+           std::FILE* console_stream) {
   std::vector<platform::ScriptedKeys::Event> keys;
   if (recording.key_after_frame) {
     keys.push_back({RetraceBeforeFrame(*recording.key_after_frame), kSpaceDown});
@@ -73,7 +76,7 @@ int Record(const Recording& recording, const std::vector<FrameConsumer*>& consum
   platform::SimulatedRetraceClock clock;
   platform::ScriptedKeys key_source(std::move(keys));
   RecordingSink sink(recording, consumers);
-  platform::FileConsole console(stdout);
+  platform::FileConsole console(console_stream);
   platform::Pc pc({clock, key_source, sink, console, recording.free_store_bytes});
   const std::optional<int> status = RunProgram(pc).status;
   if (status == 0 && recording.key_after_frame) {

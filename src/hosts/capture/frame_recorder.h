@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -22,9 +23,10 @@ struct Recording {
 std::uint64_t RecordedFrames(const Recording& recording);
 
 // Runs the program on the simulated clock, unchanged, and hands each recorded
-// frame to every consumer as the screen showed it. The program's console is
-// standard output. Returns the program's exit status; a run the recording
-// stopped counts as 0.
-int Record(const Recording& recording, const std::vector<FrameConsumer*>& consumers);
+// frame to every consumer as the screen showed it. The program's console
+// writes to `console_stream`. Returns the program's exit status; a run the
+// recording stopped counts as 0. Throws Stopped when a stop signal comes.
+int Record(const Recording& recording, const std::vector<FrameConsumer*>& consumers,
+           std::FILE* console_stream);
 
 }  // namespace adcrawl::capture

@@ -85,7 +85,13 @@ void GifWriter::Finish() {
   file_.Write(first_image.data(), first_image.size());
   file_.Write(images_.data(), images_.size());
   file_.Write(&kTrailer, 1);
-  file_.Commit();
+  file_.Finish();
+}
+
+void GifWriter::Commit() {
+  if (shown_) {
+    file_.Commit();
+  }
 }
 
 // Ids follow colours, not palette indices: indices of one colour share an id,

@@ -31,6 +31,7 @@ class GifWriter final : public FrameConsumer {
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override;
+  void Commit() override;
 
  private:
   struct Rectangle {

@@ -1,11 +1,14 @@
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "hosts/capture/capture_options.h"
-#include "hosts/capture/exports.h"
+#include "hosts/capture/capture_run.h"
 #include "hosts/capture/io_error.h"
+#include "hosts/capture/output_file.h"
+#include "hosts/capture/printable_text.h"
+#include "hosts/capture/standard_streams.h"
+#include "hosts/capture/stop_signals.h"
 
 namespace {
 
@@ -13,47 +16,40 @@ constexpr int kIoFailure = 1;
 constexpr int kUsageFailure = 2;
 
 int Fail(const std::string& message, int status) {
-  std::fprintf(stderr, "adcrawl-capture: %s\n", message.c_str());
+  const std::string line = "adcrawl-capture: " + adcrawl::capture::PrintableText(message) + "\n";
+  std::fputs(line.c_str(), stderr);
   return status;
 }
 
-int Capture(const adcrawl::capture::CaptureOptions& options) {
-  using namespace adcrawl::capture;
-  std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
-  std::vector<FrameConsumer*> consumers;
-  consumers.reserve(exports.size());
-  for (const auto& consumer : exports) {
-    consumers.push_back(consumer.get());
-  }
-  const int status = Record(options.recording, consumers);
-  for (FrameConsumer* consumer : consumers) {
-    consumer->Finish();
-  }
-  return status;
+void WriteToStandardOutput(const std::string& text) {
+  adcrawl::capture::OutputFile out(adcrawl::capture::kStandardOutputName);
+  out.Write(text.data(), text.size());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace adcrawl::capture;
-  // A reader that goes away, such as a closed pipe, is a failed write, not a signal.
-  std::signal(SIGPIPE, SIG_IGN);
+  OpenClosedStandardStreams();
+  CatchStopSignals();
   try {
     const CaptureOptions options = ParseArguments({argv + 1, argv + argc});
     switch (options.request) {
       case Request::kHelp:
-        std::fputs(HelpText().c_str(), stdout);
+        WriteToStandardOutput(HelpText());
         return 0;
       case Request::kVersion:
-        std::puts("adcrawl-capture " ADCRAWL_VERSION);
+        WriteToStandardOutput("adcrawl-capture " ADCRAWL_VERSION "\n");
         return 0;
       case Request::kCapture:
-        return Capture(options);
+        return RunCapture(options);
     }
   } catch (const UsageError& error) {
     return Fail(std::string(error.what()) + " (see --help)", kUsageFailure);
   } catch (const IoError& error) {
     return Fail(error.what(), kIoFailure);
+  } catch (const Stopped& stop) {
+    EndAsSignalled(stop.signal);
   }
   return 0;
 }

@@ -7,7 +7,13 @@ void PaletteWriter::Finish() {
     return;
   }
   file_.Write(palette_->data(), palette_->size());
-  file_.Commit();
+  file_.Finish();
+}
+
+void PaletteWriter::Commit() {
+  if (palette_) {
+    file_.Commit();
+  }
 }
 
 }  // namespace adcrawl::capture

@@ -17,6 +17,7 @@ class PaletteWriter final : public FrameConsumer {
     palette_ = palette;
   }
   void Finish() override;
+  void Commit() override;
 
  private:
   OutputFile file_;

@@ -1,16 +1,14 @@
 #include "hosts/capture/png_writers.h"
 
+#include <charconv>
 #include <cstdio>
-#include <system_error>
-
-#include "hosts/capture/io_error.h"
 
 namespace adcrawl::capture {
 namespace {
 
-// Pixels per unit across and down: an unstretched VGA pixel is 5 wide and 6 tall.
-constexpr std::uint32_t kVgaPixelsAcross = 6;
-constexpr std::uint32_t kVgaPixelsDown = 5;
+// pHYs pixels per unit in x and y: an unstretched VGA pixel is 5 wide and 6 tall.
+constexpr std::uint32_t kPixelsPerUnitX = 6;
+constexpr std::uint32_t kPixelsPerUnitY = 5;
 constexpr int kMinimumNumberDigits = 6;
 
 }  // namespace
@@ -20,8 +18,8 @@ void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
   scaler_.Scale(pixels, scaled_);
   IndexedImage image{scaler_.width(), scaler_.height(), scaled_.data(), &palette};
   if (!enlargement_.aspect) {
-    image.pixels_per_unit_x = kVgaPixelsAcross;
-    image.pixels_per_unit_y = kVgaPixelsDown;
+    image.pixels_per_unit_x = kPixelsPerUnitX;
+    image.pixels_per_unit_y = kPixelsPerUnitY;
   }
   const std::vector<std::uint8_t>& png = png_.Encode(image);
   file.Write(png.data(), png.size());
@@ -29,26 +27,7 @@ void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
 
 PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t last_frame,
                                      Enlargement enlargement)
-    : folder_(folder), last_frame_(last_frame), encoder_(enlargement) {
-  std::error_code error;
-  made_folder_ = std::filesystem::create_directory(folder_, error);
-  if (error) {
-    throw IoError("cannot create folder " + folder + ": " + error.message());
-  }
-}
-
-PngSequenceWriter::~PngSequenceWriter() {
-  if (finished_) {
-    return;
-  }
-  std::error_code ignored;
-  for (const std::filesystem::path& file : written_) {
-    std::filesystem::remove(file, ignored);
-  }
-  if (made_folder_) {
-    std::filesystem::remove(folder_, ignored);
-  }
-}
+    : folder_(folder), last_frame_(last_frame), encoder_(enlargement) {}
 
 std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t last_frame) {
   const int digits =
@@ -61,11 +40,22 @@ std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t
 
 void PngSequenceWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
-  const std::filesystem::path path = folder_ / FileName(crawl_frame, last_frame_);
-  OutputFile file(path.string());
+  OutputFile file = folder_.Create(FileName(crawl_frame, last_frame_));
   encoder_.Write(file, pixels, palette);
-  file.Commit();
-  written_.push_back(path);
+}
+
+bool PngSequenceWriter::NamesFrame(const std::string& name, std::uint64_t first_frame,
+                                   std::uint64_t last_frame) {
+  const std::string prefix = "frame_";
+  const std::string suffix = ".png";
+  if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0) {
+    return false;
+  }
+  std::uint64_t frame = 0;
+  const char* last = name.data() + name.size() - suffix.size();
+  const auto [end, error] = std::from_chars(name.data() + prefix.size(), last, frame);
+  return error == std::errc{} && end == last && frame >= first_frame && frame <= last_frame &&
+         name == FileName(frame, last_frame);
 }
 
 void PngStillWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
@@ -77,6 +67,12 @@ void PngStillWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixel
 }
 
 void PngStillWriter::Finish() {
+  if (written_) {
+    file_.Finish();
+  }
+}
+
+void PngStillWriter::Commit() {
   if (written_) {
     file_.Commit();
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "hosts/capture/image_scaling.h"
 #include "hosts/capture/output_file.h"
 #include "hosts/capture/png_encoder.h"
+#include "hosts/capture/private_folder.h"
 
 namespace adcrawl::capture {
 
@@ -26,29 +26,27 @@ class FramePngEncoder {
 };
 
 // One PNG per frame in a folder, named by crawl frame number so that the names
-// sort in frame order. The folder is made if missing. Unfinished, it takes its
-// files away again, and the folder if it made it.
+// sort in frame order. The frames are made in a private folder and moved into
+// the folder, made if missing, only at the commit.
 class PngSequenceWriter final : public FrameConsumer {
  public:
   PngSequenceWriter(const std::string& folder, std::uint64_t last_frame, Enlargement enlargement);
-  ~PngSequenceWriter() override;
-  PngSequenceWriter(const PngSequenceWriter&) = delete;
-  PngSequenceWriter& operator=(const PngSequenceWriter&) = delete;
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
-  void Finish() override { finished_ = true; }
+  void Finish() override { folder_.Finish(); }
+  void Commit() override { folder_.Commit(); }
 
   // The file name of crawl frame `crawl_frame` when the last is `last_frame`.
   static std::string FileName(std::uint64_t crawl_frame, std::uint64_t last_frame);
+  // Whether `name` is the file of one of the frames first_frame..last_frame.
+  static bool NamesFrame(const std::string& name, std::uint64_t first_frame,
+                         std::uint64_t last_frame);
 
  private:
-  std::filesystem::path folder_;
+  PrivateFolder folder_;
   std::uint64_t last_frame_;
   FramePngEncoder encoder_;
-  bool made_folder_ = false;
-  bool finished_ = false;
-  std::vector<std::filesystem::path> written_;
 };
 
 // A single still of one crawl frame.
@@ -60,6 +58,7 @@ class PngStillWriter final : public FrameConsumer {
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override;
+  void Commit() override;
 
  private:
   OutputFile file_;

@@ -17,12 +17,20 @@ ProgressLine::ProgressLine(std::uint64_t first_frame, std::uint64_t frame_count,
   }
 }
 
+ProgressLine::~ProgressLine() {
+  if (shown_width_ > 0) {
+    std::fprintf(terminal_.out, "\r%*s\r", shown_width_, "");
+    std::fflush(terminal_.out);
+  }
+}
+
 ProgressLine::Terminal ProgressLine::StandardError() {
   return {isatty(STDERR_FILENO) != 0 ? stderr : nullptr};
 }
 
 void ProgressLine::Add(std::uint64_t crawl_frame, platform::ScreenPixels,
                        const platform::Palette&) {
+  frames_seen_ = crawl_frame - first_frame_ + 1;
   if (terminal_.out == nullptr) {
     return;
   }
@@ -31,17 +39,23 @@ void ProgressLine::Add(std::uint64_t crawl_frame, platform::ScreenPixels,
     return;
   }
   next_update_ = now + kUpdateInterval;
-  std::fprintf(terminal_.out, "\radcrawl-capture: frame %llu of %llu",
-               static_cast<unsigned long long>(crawl_frame - first_frame_) + 1,
-               static_cast<unsigned long long>(frame_count_));
-  std::fflush(terminal_.out);
-  shown_ = true;
+  Show();
 }
 
 void ProgressLine::Finish() {
-  if (shown_) {
+  if (shown_width_ > 0) {
+    Show();
     std::fputs("\n", terminal_.out);
+    shown_width_ = 0;
   }
+}
+
+void ProgressLine::Show() {
+  shown_width_ = std::fprintf(terminal_.out, "\radcrawl-capture: frame %llu of %llu",
+                              static_cast<unsigned long long>(frames_seen_),
+                              static_cast<unsigned long long>(frame_count_)) -
+                 1;
+  std::fflush(terminal_.out);
 }
 
 }  // namespace adcrawl::capture

@@ -9,7 +9,9 @@
 namespace adcrawl::capture {
 
 // "frame k of n" on a terminal, once an export has run for a second, so that
-// long exports show they are alive. It only ever watches the frames.
+// long exports show they are alive. It only ever watches the frames. Finished,
+// it shows the last frame's count; dropped unfinished, it clears its line for
+// the message that follows.
 class ProgressLine final : public FrameConsumer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -20,6 +22,9 @@ class ProgressLine final : public FrameConsumer {
   };
 
   ProgressLine(std::uint64_t first_frame, std::uint64_t frame_count, Terminal terminal);
+  ~ProgressLine() override;
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels, const platform::Palette&) override;
   void Finish() override;
@@ -28,11 +33,14 @@ class ProgressLine final : public FrameConsumer {
   static Terminal StandardError();
 
  private:
+  void Show();
+
   std::uint64_t first_frame_;
   std::uint64_t frame_count_;
   Terminal terminal_;
   Clock::time_point next_update_;
-  bool shown_ = false;
+  std::uint64_t frames_seen_ = 0;
+  int shown_width_ = 0;  // of the line on the terminal; 0 when none is
 };
 
 }  // namespace adcrawl::capture

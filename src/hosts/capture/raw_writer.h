@@ -17,7 +17,8 @@ class RawWriter final : public FrameConsumer {
   explicit RawWriter(const std::string& path) : file_(path) {}
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
-  void Finish() override { file_.Commit(); }
+  void Finish() override { file_.Finish(); }
+  void Commit() override { file_.Commit(); }
 
  private:
   OutputFile file_;
@@ -30,7 +31,8 @@ class RgbWriter final : public FrameConsumer {
   explicit RgbWriter(const std::string& path) : file_(path), rgb_(kRgbFrameBytes + 1) {}
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
-  void Finish() override { file_.Commit(); }
+  void Finish() override { file_.Finish(); }
+  void Commit() override { file_.Commit(); }
 
  private:
   OutputFile file_;

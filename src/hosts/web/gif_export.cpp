@@ -30,8 +30,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int adcrawl_make_gif(const char* path, double fi
   try {
     GifWriter gif(path, recording.first_frame, GifTiming(recording.frame_count, kMinimumGifStep),
                   kGifEnlargement);
-    const int status = Record(recording, {&gif});
+    const int status = Record(recording, {&gif}, stdout);
     gif.Finish();
+    gif.Commit();
     return status;
   } catch (const IoError& error) {
     std::fprintf(stderr, "%s\n", error.what());

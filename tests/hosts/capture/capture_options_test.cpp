@@ -5,45 +5,65 @@
 namespace adcrawl::capture {
 namespace {
 
-TEST(CaptureOptionsTest, DefaultsToOneCycleAndNoExports) {
-  const CaptureOptions options = ParseArguments({});
+TEST(CaptureOptionsTest, DefaultsToOneCycle) {
+  const CaptureOptions options = ParseArguments({"--raw", "r"});
   EXPECT_EQ(options.request, Request::kCapture);
   EXPECT_EQ(options.recording.first_frame, 0U);
   EXPECT_EQ(options.recording.frame_count, 780U);
   EXPECT_FALSE(options.recording.key_after_frame);
   EXPECT_EQ(options.recording.free_store_bytes, platform::kDefaultFreeStoreBytes);
-  EXPECT_TRUE(options.raw_path.empty());
   EXPECT_EQ(options.gif_step, 2U);
-  EXPECT_EQ(options.scale.scale, 1);
-  EXPECT_FALSE(options.scale.aspect);
+  EXPECT_EQ(options.enlargement.scale, 1);
+  EXPECT_FALSE(options.enlargement.aspect);
+  EXPECT_EQ(StillFrame(options), 0U);
 }
 
-TEST(CaptureOptionsTest, ReadsEveryOption) {
-  const CaptureOptions options = ParseArguments(
-      {"--frames",   "10",    "--skip",      "5",     "--key-at", "12",        "--free-store",
-       "131840",     "--raw", "a",           "--rgb", "b",        "--palette", "c",
-       "--png",      "d",     "--png-frame", "7",     "e",        "--gif",     "f",
-       "--gif-step", "3",     "--scale",     "4",     "--aspect"});
+TEST(CaptureOptionsTest, ReadsEveryOptionAndKeepsTheOutputsInOrder) {
+  const CaptureOptions options = ParseArguments({
+      "--frames", "10",         "--skip=5", "--key-at",  "12",       "--free-store=131840",
+      "--gif",    "f",          "--raw",    "a",         "--rgb=b",  "--palette",
+      "c",        "--png",      "d",        "--still",   "e",        "--still-frame",
+      "7",        "--gif-step", "3",        "--scale=4", "--aspect", "--raw",
+      "-x",       "--",
+  });
   EXPECT_EQ(options.recording.frame_count, 10U);
   EXPECT_EQ(options.recording.first_frame, 5U);
   EXPECT_EQ(options.recording.key_after_frame, 12U);
   EXPECT_EQ(options.recording.free_store_bytes, 131840U);
-  EXPECT_EQ(options.raw_path, "a");
-  EXPECT_EQ(options.rgb_path, "b");
-  EXPECT_EQ(options.palette_path, "c");
-  EXPECT_EQ(options.png_folder, "d");
-  ASSERT_TRUE(options.png_still);
-  EXPECT_EQ(options.png_still->crawl_frame, 7U);
-  EXPECT_EQ(options.png_still->path, "e");
-  EXPECT_EQ(options.gif_path, "f");
+  const std::vector<OutputRequest> kOutputs = {
+      {ExportKind::kGif, "f"},     {ExportKind::kRaw, "a"},       {ExportKind::kRgb, "b"},
+      {ExportKind::kPalette, "c"}, {ExportKind::kPngFolder, "d"}, {ExportKind::kPngStill, "e"},
+      {ExportKind::kRaw, "-x"},
+  };
+  EXPECT_EQ(options.outputs, kOutputs);
+  EXPECT_EQ(StillFrame(options), 7U);
   EXPECT_EQ(options.gif_step, 3U);
-  EXPECT_EQ(options.scale.scale, 4);
-  EXPECT_TRUE(options.scale.aspect);
+  EXPECT_EQ(options.enlargement.scale, 4);
+  EXPECT_TRUE(options.enlargement.aspect);
+}
+
+TEST(CaptureOptionsTest, LaterValuesWinAndAbbreviationsWork) {
+  const CaptureOptions options = ParseArguments({"--frames=3", "--fra", "4", "--raw", "r"});
+  EXPECT_EQ(options.recording.frame_count, 4U);
 }
 
 TEST(CaptureOptionsTest, HelpAndVersionNeedNothingElse) {
-  EXPECT_EQ(ParseArguments({"--help"}).request, Request::kHelp);
-  EXPECT_EQ(ParseArguments({"--version"}).request, Request::kVersion);
+  for (const char* help : {"--help", "-h"}) {
+    EXPECT_EQ(ParseArguments({help}).request, Request::kHelp);
+  }
+  for (const char* version : {"--version", "-V"}) {
+    EXPECT_EQ(ParseArguments({version}).request, Request::kVersion);
+  }
+}
+
+TEST(CaptureOptionsTest, HelpShowsTheDefaults) {
+  const std::string help = HelpText();
+  for (const char* part :
+       {"(default 780, one cycle)", "(default 524288)", "(default 2, at least 2)",
+        "enlarge PNG and GIF pictures N times (default 1)", "64000 bytes each", "192000 bytes each",
+        "768 bytes", "--still=FILE", "--still-frame=K", "-h, --help", "-V, --version"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+  }
 }
 
 struct FrameCountCase {
@@ -81,34 +101,42 @@ struct BadArguments {
 
 TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
   const BadArguments kCases[] = {
-      {{"--bogus"}, "unknown argument '--bogus'"},
-      {{"frames"}, "unknown argument 'frames'"},
-      {{"--frames"}, "--frames needs a value"},
-      {{"--frames", "0"}, "--frames takes a whole number from 1"},
-      {{"--frames", "-3"}, "not '-3'"},
-      {{"--frames", "12x"}, "not '12x'"},
-      {{"--frames", ""}, "not ''"},
-      {{"--skip", "99999999999999999999999"}, "--skip takes"},
-      {{"--free-store", "655361"}, "--free-store takes a whole number from 0 to 655360"},
-      {{"--scale", "0"}, "--scale takes"},
-      {{"--scale", "17"}, "--scale takes"},
-      {{"--gif-step", "1"}, "--gif-step takes a whole number from 2"},
-      {{"--png-frame", "3"}, "--png-frame needs a value"},
-      {{"--png-frame", "780", "x.png"},
-       "--png-frame 780 is not among the frames recorded, 0 to 779"},
-      {{"--skip", "10", "--png-frame", "9", "x.png"},
-       "is not among the frames recorded, 10 to 789"},
-      {{"--key-at", "4", "--png-frame", "5", "x.png"}, "recorded, 0 to 4"},
-      {{"--skip", "10", "--key-at", "9"}, "--key-at ends the program before --skip"},
-      {{"--raw", "-", "--rgb", "-"}, "only one output can go to standard output"},
+      {{}, "nothing to write"},
+      {{"--frames", "5"}, "nothing to write"},
+      {{"--bogus", "--raw", "r"}, "unknown or ambiguous option '--bogus'"},
+      {{"--s", "3", "--raw", "r"}, "unknown or ambiguous option '--s'"},
+      {{"-x", "--raw", "r"}, "unknown option '-x'"},
+      {{"frames", "--raw", "r"}, "unexpected argument 'frames'"},
+      {{"--raw", "r", "--", "--frames"}, "unexpected argument '--frames'"},
+      {{"--raw", "r", "--frames"}, "--frames needs a value"},
+      {{"--raw"}, "--raw needs a value"},
+      {{"--aspect=yes", "--raw", "r"}, "--aspect takes no value"},
+      {{"--help=me"}, "--help takes no value"},
+      {{"--frames", "0", "--raw", "r"}, "--frames takes a whole number from 1"},
+      {{"--frames=-3", "--raw", "r"}, "not '-3'"},
+      {{"--frames", "12x", "--raw", "r"}, "not '12x'"},
+      {{"--frames=", "--raw", "r"}, "not ''"},
+      {{"--skip", "99999999999999999999999", "--raw", "r"}, "--skip takes"},
+      {{"--free-store", "655361", "--raw", "r"},
+       "--free-store takes a whole number from 0 to 655360"},
+      {{"--scale", "0", "--raw", "r"}, "--scale takes"},
+      {{"--scale", "17", "--raw", "r"}, "--scale takes"},
+      {{"--gif-step", "1", "--raw", "r"}, "--gif-step takes a whole number from 2"},
+      {{"--raw", ""}, "--raw needs a file name"},
+      {{"--png="}, "--png needs a file name"},
       {{"--png", "-"}, "--png needs a folder"},
-      {{"--raw", "x", "--gif", "x"}, "two outputs cannot both be written to x"},
-      {{"--png", "x", "--palette", "x"}, "two outputs cannot both be written to x"},
+      {{"--still", "x.png", "--still-frame", "780"},
+       "--still-frame 780 is not among the frames recorded, 0 to 779"},
+      {{"--skip", "10", "--still", "x.png", "--still-frame", "9"},
+       "is not among the frames recorded, 10 to 789"},
+      {{"--key-at", "4", "--still-frame", "5", "--still", "x.png"}, "recorded, 0 to 4"},
+      {{"--raw", "r", "--still-frame", "3"}, "--still-frame chooses the frame of --still"},
+      {{"--skip", "10", "--key-at", "9", "--raw", "r"}, "--key-at ends the program before --skip"},
   };
   for (const BadArguments& c : kCases) {
     try {
       ParseArguments(c.arguments);
-      ADD_FAILURE() << "accepted " << c.arguments.front();
+      ADD_FAILURE() << "accepted " << c.message_part;
     } catch (const UsageError& error) {
       EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos) << error.what();
     }

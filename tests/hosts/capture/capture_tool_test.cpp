@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -129,7 +133,7 @@ TEST(CaptureToolTest, KeyEndsTheProgramAfterItsFrame) {
   }
 }
 
-TEST(CaptureToolTest, FreeStoreFailurePassesTheLineAndStatusThrough) {
+TEST(CaptureToolTest, FreeStoreFailurePassesTheLineAndStatusThroughAndCommitsNothing) {
   // Bytes granted, and which allocation fails: text canvas, glyph strip, pristine canvas.
   const std::map<std::size_t, int> kCases = {{0, 0},     {63999, 0}, {64000, 1},
                                              {67839, 1}, {67840, 2}, {131839, 2}};
@@ -139,14 +143,11 @@ TEST(CaptureToolTest, FreeStoreFailurePassesTheLineAndStatusThrough) {
     const ToolRun run = RunTool({"--free-store", std::to_string(bytes), "--raw",
                                  folder.Path("f.raw"), "--rgb", folder.Path("f.rgb"), "--palette",
                                  folder.Path("f.pal"), "--gif", folder.Path("f.gif"), "--png",
-                                 folder.Path("png"), "--png-frame", "0", folder.Path("f.png")});
+                                 folder.Path("png"), "--still", folder.Path("f.png")});
     EXPECT_EQ(run.status, 203) << bytes;
     EXPECT_TRUE(IsFailureLine(run.out)) << bytes << ": " << run.out;
     EXPECT_EQ(run.err, "");
-    // The frames up to the failure, none, and nothing else: no palette, no GIF, no still.
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"f.raw", "f.rgb", "png"})) << bytes;
-    EXPECT_TRUE(ReadFile(folder.Path("f.raw")).empty());
-    EXPECT_TRUE(std::filesystem::is_empty(folder.Path("png")));
+    EXPECT_TRUE(folder.Names().empty()) << bytes;
     lines[point].insert(run.out);
   }
   ASSERT_EQ(lines.size(), 3U);
@@ -156,7 +157,18 @@ TEST(CaptureToolTest, FreeStoreFailurePassesTheLineAndStatusThrough) {
     all.insert(texts.begin(), texts.end());
   }
   EXPECT_EQ(all.size(), 3U) << "three different locations";
-  ExpectQuietSuccess(RunTool({"--free-store", "131840", "--frames", "1"}));
+  const ScratchFolder folder;
+  ExpectQuietSuccess(
+      RunTool({"--free-store", "131840", "--frames", "1", "--palette", folder.Path("p")}));
+}
+
+TEST(CaptureToolTest, TheFailureLineLeavesStandardOutputToTheFrames) {
+  for (const char* output : {"-", "/proc/self/fd/1"}) {
+    const ToolRun run = RunTool({"--free-store", "0", "--raw", output});
+    EXPECT_EQ(run.status, 203) << output;
+    EXPECT_EQ(run.out, "") << output;
+    EXPECT_TRUE(IsFailureLine(run.err)) << output << ": " << run.err;
+  }
 }
 
 TEST(CaptureToolTest, PaletteAndRgbFrames) {
@@ -187,7 +199,7 @@ TEST(CaptureToolTest, PaletteAndRgbFrames) {
 TEST(CaptureToolTest, PngFramesReadBackToTheSameColours) {
   const ScratchFolder folder;
   ExpectQuietSuccess(RunTool({"--skip", "8", "--frames", "3", "--png", folder.Path("png"),
-                              "--png-frame", "9", folder.Path("still.png")}));
+                              "--still", folder.Path("still.png"), "--still-frame=9"}));
   const std::vector<std::string> kNames = {"frame_000008.png", "frame_000009.png",
                                            "frame_000010.png"};
   std::vector<std::string> names;
@@ -211,8 +223,8 @@ TEST(CaptureToolTest, PngFramesReadBackToTheSameColours) {
 
 TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
   const ScratchFolder folder;
-  ExpectQuietSuccess(RunTool(
-      {"--frames", "1", "--png-frame", "0", folder.Path("big.png"), "--scale", "2", "--aspect"}));
+  ExpectQuietSuccess(
+      RunTool({"--frames", "1", "--still", folder.Path("big.png"), "--scale", "2", "--aspect"}));
   const testing::DecodedPng png = testing::DecodePng(folder.Path("big.png"));
   const FrameScaler scaler({2, true});
   Bytes expected;
@@ -263,9 +275,9 @@ TEST(CaptureToolTest, SameCommandSameBytes) {
   const ScratchFolder first;
   const ScratchFolder second;
   for (const ScratchFolder* folder : {&first, &second}) {
-    ExpectQuietSuccess(RunTool({"--frames", "30", "--gif", folder->Path("g"), "--raw",
-                                folder->Path("r"), "--png-frame", "7", folder->Path("s"),
-                                "--palette", folder->Path("p"), "--scale", "2"}));
+    ExpectQuietSuccess(RunTool(
+        {"--frames", "30", "--gif", folder->Path("g"), "--raw", folder->Path("r"), "--still-frame",
+         "7", "--still", folder->Path("s"), "--palette", folder->Path("p"), "--scale", "2"}));
   }
   for (const std::string name : {"g", "r", "s", "p"}) {
     EXPECT_EQ(ReadFile(first.Path(name)), ReadFile(second.Path(name))) << name;
@@ -285,6 +297,7 @@ TEST(CaptureToolTest, StandardOutputCarriesTheFrames) {
 struct FailureCase {
   std::vector<std::string> arguments;  // "@" stands for the scratch folder
   int status;
+  std::string message_part;
 };
 
 void ExpectOneLineFailure(const ToolRun& run, int status, const std::string& what) {
@@ -295,16 +308,21 @@ void ExpectOneLineFailure(const ToolRun& run, int status, const std::string& wha
   EXPECT_EQ(run.err.back(), '\n');
 }
 
-TEST(CaptureToolTest, FailuresLeaveNoFilesBehind) {
+TEST(CaptureToolTest, FailuresBeforeTheRunTakeOneLineAndLeaveNoFiles) {
   const FailureCase kCases[] = {
-      {{"--frames", "x", "--raw", "@/r"}, 2},
-      {{"--nope", "--raw", "@/r"}, 2},
-      {{"--raw", "@/r", "--frames"}, 2},
-      {{"--raw", "@/r", "--png-frame", "5", "@/s", "--frames", "5"}, 2},
-      {{"--raw", "@/r", "--gif", "@/missing/g.gif", "--frames", "2"}, 1},
-      {{"--raw", "@/r", "--png", "/proc/adcrawl-capture-test", "--frames", "2"}, 1},
-      // Only at the end does the name turn out to be taken by a folder.
-      {{"--gif", "@", "--frames", "4"}, 1},
+      {{"--frames", "x", "--raw", "@/r"}, 2, "--frames takes"},
+      {{"--nope", "--raw", "@/r"}, 2, "'--nope'"},
+      {{"--raw", "@/r", "--frames"}, 2, "--frames needs a value"},
+      {{"--frames", "2"}, 2, "nothing to write"},
+      {{"--raw", "@/r", "--still", "@/s", "--still-frame", "5", "--frames", "5"},
+       2,
+       "--still-frame 5"},
+      {{"--raw", "-", "--rgb", "/proc/self/fd/1"}, 2, "only one output can go to standard output"},
+      {{"--raw", "@/r", "--gif", "@/missing/g.gif", "--frames", "2"}, 1, "missing/g.gif"},
+      {{"--raw", "@/r", "--png", "/proc/adcrawl-capture-test/png", "--frames", "2"}, 1, "png"},
+      {{"--gif", "@", "--frames", "4"}, 1, "is a folder"},
+      {{"--raw", "@/r", "--raw", "/proc/self/fd/987"}, 1, "/proc/self/fd/987"},
+      {{"--raw", "@/missing/a\nb\x1b[2J"}, 1, "missing/a\\nb\\x1b[2J"},
   };
   for (const FailureCase& c : kCases) {
     const ScratchFolder folder;
@@ -317,26 +335,60 @@ TEST(CaptureToolTest, FailuresLeaveNoFilesBehind) {
       shown += argument + " ";
       arguments.push_back(argument);
     }
-    ExpectOneLineFailure(RunTool(arguments), c.status, shown);
+    const ToolRun run = RunTool(arguments);
+    ExpectOneLineFailure(run, c.status, shown);
+    EXPECT_NE(run.err.find(c.message_part), std::string::npos) << run.err;
     EXPECT_TRUE(folder.Names().empty()) << shown;
   }
 }
 
-TEST(CaptureToolTest, FailedWritesLeaveNoFilesBehind) {
-  const ScratchFolder folder;
-  testing::ToolLimits small_files;
-  small_files.file_size_bytes = 100000;
-  ExpectOneLineFailure(
-      RunTool({"--frames", "3", "--raw", folder.Path("r"), "--png", folder.Path("png")},
-              small_files),
-      1, "file size limit");
-  EXPECT_TRUE(folder.Names().empty());
+// The help and the version on a standard output that cannot take them.
+TEST(CaptureToolTest, HelpThatCannotBeWrittenFails) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ::close(ends[0]);
+  testing::ToolSetup closed_pipe;
+  closed_pipe.stdout_fd = ends[1];
+  const ToolRun run = RunTool({"--help"}, closed_pipe);
+  ::close(ends[1]);
+  EXPECT_EQ(run.status, 141) << "as SIGPIPE ends a filter";
+  EXPECT_TRUE(run.signalled);
+  EXPECT_EQ(run.err, "");
 
-  testing::ToolLimits full_disk;
-  full_disk.stdout_path = "/dev/full";
-  const ToolRun run = RunTool({"--frames", "3", "--raw", "-"}, full_disk);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("No space left"), std::string::npos) << run.err;
+  const ScratchFolder folder;
+  const std::string full = folder.Path("full");
+  const int full_fd = ::geteuid() == 0 && ::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0
+                          ? ::open(full.c_str(), O_WRONLY | O_CLOEXEC)
+                          : -1;
+  if (full_fd < 0) {
+    GTEST_SKIP() << "a full device of our own needs root, and a system that lets it be opened";
+  }
+  testing::ToolSetup full_disk;
+  full_disk.stdout_fd = full_fd;
+  for (const char* request : {"--help", "--version"}) {
+    const ToolRun failed = RunTool({request}, full_disk);
+    ExpectOneLineFailure(failed, 1, request);
+    EXPECT_NE(failed.err.find("No space left"), std::string::npos) << failed.err;
+  }
+  ::close(full_fd);
+}
+
+TEST(CaptureToolTest, RefusesBinaryFramesForATerminal) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(screen, 0);
+  testing::ToolSetup on_terminal;
+  on_terminal.stdout_fd = screen;
+  for (const char* output : {"-", "/proc/self/fd/1"}) {
+    const ToolRun run = RunTool({"--frames", "1", "--raw", output}, on_terminal);
+    EXPECT_EQ(run.status, 2) << output;
+    EXPECT_NE(run.err.find("standard output is a terminal"), std::string::npos) << run.err;
+  }
+  ::close(screen);
+  ::close(terminal);
 }
 
 }  // namespace

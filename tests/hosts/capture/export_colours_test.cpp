@@ -83,8 +83,9 @@ TEST(ExportColoursTest, GifAndPngShowWhatTheScreenShowed) {
     ShownColours shown(c.enlargement);
     GifWriter gif(folder.Path("crawl.gif"), c.recording.first_frame, timing, c.enlargement);
     PngPerFrame pngs(folder, c.enlargement);
-    ASSERT_EQ(Record(c.recording, {&shown, &gif, &pngs}), 0) << c.what;
+    ASSERT_EQ(Record(c.recording, {&shown, &gif, &pngs}, stdout), 0) << c.what;
     gif.Finish();
+    gif.Commit();
     ASSERT_EQ(shown.frames.size(), frames) << c.what;
 
     const testing::DecodedGif decoded = testing::DecodeGif(folder.Path("crawl.gif"));
@@ -123,6 +124,7 @@ TEST(ExportColoursTest, RgbFramesFollowThePaletteOfEachFrame) {
   writer.Add(1, screen, second);
   writer.Add(2, screen, first);
   writer.Finish();
+  writer.Commit();
   Bytes expected;
   for (const platform::Palette* palette : {&first, &second, &first}) {
     const Bytes frame = testing::ScreenColours(pixels, *palette);

@@ -100,6 +100,7 @@ TEST(GifWriterTest, GiflibShowsEveryShownFrameInItsColours) {
                  frames[n].palette);
     }
     writer.Finish();
+    writer.Commit();
     const testing::DecodedGif gif = testing::DecodeGif(path);
     const FrameScaler scaler(c.enlargement);
     EXPECT_EQ(gif.width, scaler.width());
@@ -138,6 +139,7 @@ TEST(GifWriterTest, ComparesColoursNotIndices) {
   writer.Add(0, platform::ScreenPixels(before.data(), platform::kVisibleBytes), palette);
   writer.Add(2, platform::ScreenPixels(after.data(), platform::kVisibleBytes), palette);
   writer.Finish();
+  writer.Commit();
   const testing::DecodedGif gif = testing::DecodeGif(folder.Path("out.gif"));
   ASSERT_EQ(gif.areas.size(), 2U);
   EXPECT_EQ(gif.areas[1].width * gif.areas[1].height, 1) << "nothing changed";
@@ -150,6 +152,7 @@ TEST(GifWriterTest, WritesNothingWithoutFrames) {
   {
     GifWriter writer(folder.Path("out.gif"), 0, GifTiming(5, 2), {});
     writer.Finish();
+    writer.Commit();
   }
   EXPECT_TRUE(folder.Names().empty());
 }

@@ -41,24 +41,43 @@ class FakeTerminal {
   milliseconds now_{0};
 };
 
-TEST(ProgressLineTest, QuietForTheFirstSecondThenCountsFrames) {
+TEST(ProgressLineTest, QuietForTheFirstSecondThenCountsFramesAndEndsOnTheLastCount) {
   FakeTerminal screen;
-  ProgressLine progress(10, 500, screen.terminal());
-  const platform::Palette palette{};
-  progress.Add(10, kBlank, palette);
-  screen.Advance(milliseconds(999));
-  progress.Add(11, kBlank, palette);
-  EXPECT_EQ(screen.Text(), "");
-  screen.Advance(milliseconds(1));
-  progress.Add(12, kBlank, palette);
-  EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500");
-  screen.Advance(milliseconds(50));
-  progress.Add(13, kBlank, palette);
-  EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500") << "at most ten updates a second";
-  screen.Advance(milliseconds(50));
-  progress.Add(14, kBlank, palette);
-  progress.Finish();
-  EXPECT_EQ(screen.Text(), "\radcrawl-capture: frame 3 of 500\radcrawl-capture: frame 5 of 500\n");
+  const std::string kThird = "\radcrawl-capture: frame 3 of 500";
+  {
+    ProgressLine progress(10, 500, screen.terminal());
+    const platform::Palette palette{};
+    progress.Add(10, kBlank, palette);
+    screen.Advance(milliseconds(999));
+    progress.Add(11, kBlank, palette);
+    EXPECT_EQ(screen.Text(), "");
+    screen.Advance(milliseconds(1));
+    progress.Add(12, kBlank, palette);
+    EXPECT_EQ(screen.Text(), kThird);
+    screen.Advance(milliseconds(50));
+    progress.Add(13, kBlank, palette);
+    EXPECT_EQ(screen.Text(), kThird) << "at most ten updates a second";
+    screen.Advance(milliseconds(50));
+    progress.Add(14, kBlank, palette);
+    screen.Advance(milliseconds(10));
+    progress.Add(15, kBlank, palette);
+    progress.Finish();
+  }
+  EXPECT_EQ(screen.Text(), kThird +
+                               "\radcrawl-capture: frame 5 of 500"
+                               "\radcrawl-capture: frame 6 of 500\n");
+}
+
+TEST(ProgressLineTest, ClearsItsLineWhenTheRunEndsEarly) {
+  FakeTerminal screen;
+  const std::string kFirst = "\radcrawl-capture: frame 1 of 20";
+  {
+    ProgressLine progress(0, 20, screen.terminal());
+    screen.Advance(milliseconds(1000));
+    progress.Add(0, kBlank, platform::Palette{});
+    EXPECT_EQ(screen.Text(), kFirst);
+  }
+  EXPECT_EQ(screen.Text(), kFirst + "\r" + std::string(kFirst.size() - 1, ' ') + "\r");
 }
 
 TEST(ProgressLineTest, ShortExportsShowNothing) {

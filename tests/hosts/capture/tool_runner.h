@@ -1,24 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace adcrawl::capture::testing {
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-struct ToolLimits {
-  std::optional<long> file_size_bytes;  // RLIMIT_FSIZE, with SIGXFSZ ignored
-  std::string stdout_path;              // standard output goes there instead of being kept
-};
-
-// Runs the real adcrawl-capture executable and waits for it.
-ToolRun RunTool(const std::vector<std::string>& arguments, const ToolLimits& limits = {});
 
 // A fresh empty folder for one test, removed with everything in it afterwards.
 class ScratchFolder {
@@ -34,5 +22,52 @@ class ScratchFolder {
  private:
   std::string path_;
 };
+
+struct ToolRun {
+  int status = -1;         // as a shell shows it: 128 + n when signal n ended the tool
+  bool signalled = false;  // ended by a signal
+  std::string out;
+  std::string err;
+};
+
+// How the tool is started. It always runs with umask 022.
+struct ToolSetup {
+  std::optional<long> file_size_bytes;   // RLIMIT_FSIZE
+  bool ignore_file_size_signal = false;  // SIGXFSZ ignored, as a parent may leave it
+  int stdout_fd = -1;                    // standard output, instead of a file kept in ToolRun
+  std::vector<int> passed_fds;           // inherited under their own numbers
+  bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
+  // Started in a mount namespace of its own where /proc/self/fd is empty, so
+  // that no unnamed temporary can be linked in (root only; it exits with
+  // kCannotHideFds where the system refuses).
+  bool hide_fds = false;
+};
+
+inline constexpr int kCannotHideFds = 125;
+
+// The real adcrawl-capture executable, started at construction. Dropped while
+// it runs, it is killed.
+class ToolProcess {
+ public:
+  explicit ToolProcess(const std::vector<std::string>& arguments, const ToolSetup& setup = {});
+  ~ToolProcess();
+  ToolProcess(const ToolProcess&) = delete;
+  ToolProcess& operator=(const ToolProcess&) = delete;
+
+  // Waits until it holds a file open whose path starts with `prefix` and has
+  // written into it, so that a signal finds a run under way. False when it
+  // ended first.
+  bool AwaitWritingUnder(const std::string& prefix) const;
+  void Signal(int signal) const;
+  ToolRun Wait();
+
+ private:
+  ScratchFolder streams_;
+  bool keeps_stdout_;
+  pid_t pid_ = -1;
+};
+
+// Runs the tool and waits for it.
+ToolRun RunTool(const std::vector<std::string>& arguments, const ToolSetup& setup = {});
 
 }  // namespace adcrawl::capture::testing
