@@ -11,11 +11,12 @@
 #     colours, no dithering, so that its colours are exact too);
 #   - the cycle's 780 PNG stills: their total size against optipng -o2 applied
 #     to them, and our time against ffmpeg writing PNGs of the same RGB frames.
-# Uses the optimised build; installs ffmpeg, gifsicle and optipng when missing.
+# Uses the optimised build; installs the bench's packages (ffmpeg, gifsicle,
+# optipng) when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps
+scripts/install-deps bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl-capture >/dev/null
 tool=$PWD/build/release/src/hosts/capture/adcrawl-capture

@@ -4,7 +4,7 @@
 # of start-up, steps 1 to 8. Medians of the repetitions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps
+scripts/install-deps bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target frame_loop >/dev/null
 binary=build/release/bench/frame_loop

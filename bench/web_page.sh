@@ -4,7 +4,7 @@
 # 64 KB compressed, and the cost of a crawl frame in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps
+scripts/install-deps bench
 cmake --preset web >/dev/null
 cmake --build --preset web -j "${ADCRAWL_JOBS:-$(nproc)}" >/dev/null
 page=build/web/page

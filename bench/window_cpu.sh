@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${WINDOW_BENCH_SECONDS:-10}
 depth=${WINDOW_BENCH_DEPTH:-24}  # the display's bits a pixel: 16, 24 or 30
-scripts/install-deps
+scripts/install-deps bench
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${ADCRAWL_JOBS:-$(nproc)}" --target adcrawl >&2
 adcrawl=build/release/src/hosts/window/adcrawl

@@ -43,7 +43,7 @@ void CheckAccepted(const capture::CaptureOptions& options) {
   }
   if (frames == 0 || still < recording.first_frame || still >= recording.first_frame + frames ||
       options.gif_step < capture::kMinimumGifStep || options.enlargement.scale < 1 ||
-      !outputs_named) {
+      options.icon_size < 1 || !outputs_named) {
     std::abort();
   }
 }

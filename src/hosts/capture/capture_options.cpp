@@ -18,6 +18,7 @@ constexpr std::uint64_t kMostFreeStoreBytes = 640 * 1024;
 constexpr std::uint64_t kLargestScale = 16;
 // A GIF delay holds at most 655.35 s.
 constexpr std::uint64_t kLargestGifStep = 45'000;
+constexpr std::uint64_t kLargestIconSize = 1024;
 
 // getopt_long's codes for the options without a short form; the outputs
 // follow, one code per ExportKind.
@@ -32,6 +33,7 @@ enum OptionCode : int {
   kGifStepCode,
   kScaleCode,
   kAspectCode,
+  kIconSizeCode,
   kFirstOutputCode,
 };
 
@@ -44,6 +46,7 @@ constexpr OutputOption kOutputOptions[] = {
     {"raw", ExportKind::kRaw},         {"rgb", ExportKind::kRgb},
     {"palette", ExportKind::kPalette}, {"png", ExportKind::kPngFolder},
     {"still", ExportKind::kPngStill},  {"gif", ExportKind::kGif},
+    {"icon", ExportKind::kIcon},
 };
 
 const std::vector<option>& LongOptions() {
@@ -57,6 +60,7 @@ const std::vector<option>& LongOptions() {
         {"gif-step", required_argument, nullptr, kGifStepCode},
         {"scale", required_argument, nullptr, kScaleCode},
         {"aspect", no_argument, nullptr, kAspectCode},
+        {"icon-size", required_argument, nullptr, kIconSizeCode},
         {"help", no_argument, nullptr, kHelpCode},
         {"version", no_argument, nullptr, kVersionCode},
     };
@@ -144,6 +148,9 @@ void Read(int code, const std::string& value, CaptureOptions& options) {
     case kAspectCode:
       options.enlargement.aspect = true;
       return;
+    case kIconSizeCode:
+      options.icon_size = static_cast<int>(Number(code, value, 1, kLargestIconSize));
+      return;
     case kHelpCode:
       options.request = Request::kHelp;
       return;
@@ -175,7 +182,8 @@ void CheckConsistency(const CaptureOptions& options) {
   }
   if (options.outputs.empty()) {
     throw UsageError(
-        "nothing to write: give at least one of --raw, --rgb, --palette, --png, --still, --gif");
+        "nothing to write: give at least one of --raw, --rgb, --palette, --png, --still, --gif, "
+        "--icon");
   }
 }
 
@@ -253,6 +261,7 @@ std::string HelpText() {
          "  --png=DIR           one indexed PNG per frame, DIR/frame_NNNNNN.png\n"
          "  --still=FILE        one frame as an indexed PNG\n"
          "  --gif=FILE          a looping animated GIF at the crawl's real speed\n"
+         "  --icon=FILE         the program's icon as an RGBA PNG, a crop of a crawl frame\n"
          "\n"
          "Pictures:\n"
          "  --still-frame=K     the crawl frame --still shows (default the first recorded)\n"
@@ -263,6 +272,9 @@ std::string HelpText() {
          n(defaults.enlargement.scale) +
          ")\n"
          "  --aspect            stretch PNG and GIF pictures to the 4:3 of a VGA monitor\n"
+         "  --icon-size=N       the icon's width and height in pixels (default " +
+         n(defaults.icon_size) +
+         ")\n"
          "\n"
          "  -h, --help          show this help and exit\n"
          "  -V, --version       show the version and exit\n"

@@ -20,8 +20,9 @@ struct UsageError : std::invalid_argument {
 enum class Request { kCapture, kHelp, kVersion };
 
 inline constexpr std::uint64_t kDefaultFrames = 780;
+inline constexpr int kDefaultIconSize = 48;
 
-enum class ExportKind { kRaw, kRgb, kPalette, kPngFolder, kPngStill, kGif };
+enum class ExportKind { kRaw, kRgb, kPalette, kPngFolder, kPngStill, kGif, kIcon };
 
 struct OutputRequest {
   ExportKind kind = ExportKind::kRaw;
@@ -38,6 +39,7 @@ struct CaptureOptions {
   std::optional<std::uint64_t> still_frame;  // without it, the first frame recorded
   std::uint64_t gif_step = kMinimumGifStep;
   Enlargement enlargement;
+  int icon_size = kDefaultIconSize;
 };
 
 // The crawl frame a still shows.

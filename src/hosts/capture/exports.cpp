@@ -1,6 +1,7 @@
 #include "hosts/capture/exports.h"
 
 #include "hosts/capture/gif_writer.h"
+#include "hosts/capture/icon_writer.h"
 #include "hosts/capture/palette_writer.h"
 #include "hosts/capture/png_writers.h"
 #include "hosts/capture/raw_writer.h"
@@ -28,6 +29,8 @@ std::unique_ptr<FrameConsumer> OpenExport(const CaptureOptions& options,
     case ExportKind::kGif:
       return std::make_unique<GifWriter>(output.path, recording.first_frame,
                                          GifTiming(frames, options.gif_step), options.enlargement);
+    case ExportKind::kIcon:
+      return std::make_unique<IconWriter>(output.path, options.icon_size);
   }
   return nullptr;
 }

@@ -1,6 +1,9 @@
 #include "hosts/capture/png_encoder.h"
 
+#include <png.h>
+
 #include <array>
+#include <csetjmp>
 #include <cstring>
 #include <iterator>
 
@@ -33,7 +36,49 @@ void PutLong(std::uint8_t* out, std::uint32_t value) {
   out[3] = static_cast<std::uint8_t>(value);
 }
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+// libpng reports errors by longjmp, so nothing here may need destruction.
+bool EncodeRgba(png_structp png, png_infop info, const RgbaImage& image, png_bytep* rows,
+                std::vector<std::uint8_t>* out) {
+  if (setjmp(png_jmpbuf(png))) {
+    return false;
+  }
+  png_set_write_fn(png, out, AppendBytes, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_set_rows(png, info, rows);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image) {
+  constexpr std::size_t kRgbaBytes = 4;
+  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * kRgbaBytes;
+  std::vector<png_bytep> rows(image.height);
+  for (int y = 0; y < image.height; ++y) {
+    rows[y] = const_cast<png_bytep>(image.pixels + y * row_bytes);
+  }
+  std::vector<std::uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  const bool encoded = info != nullptr && EncodeRgba(png, info, image, rows.data(), &out);
+  png_destroy_write_struct(&png, &info);
+  if (!encoded) {
+    throw IoError("cannot encode a PNG image");
+  }
+  return out;
+}
 
 PngEncoder::PngEncoder() {
   if (deflateInit2(&stream_, kLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=

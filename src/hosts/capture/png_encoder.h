@@ -20,6 +20,16 @@ struct IndexedImage {
   std::uint32_t pixels_per_unit_y = 1;
 };
 
+// A picture of 8-bit red, green, blue and alpha samples with square pixels.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  const std::uint8_t* pixels = nullptr;  // width x height x 4, row-major
+};
+
+// The whole PNG file: 8-bit RGBA with a pHYs chunk of square pixels.
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image);
+
 // Whole PNG files, 8-bit indexed with a pHYs chunk. The palette lists only the
 // colours the image shows, each once, so the indices are the encoder's own;
 // the colours are exactly the image's. One encoder keeps its compressor from

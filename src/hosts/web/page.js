@@ -7,6 +7,10 @@
   // The first cycle shows 779 frames, every later one the same 780.
   const kFirstCycleFrames = 779;
   const kCycleFrames = 780;
+  // A longer wait between animation frames is a pause, not time to catch up
+  // with: a hidden tab, a frame out of view, a debugger or the computer asleep.
+  // The page's time stands still over it, and the crawl goes on where it was.
+  const kLongestStep = 200;  // ms, 14 retraces
 
   const stage = document.getElementById('stage');
   const picture = document.getElementById('picture');
@@ -39,7 +43,7 @@
 
     awaitFrame: function (wakeUp) {
       requestAnimationFrame(function (stamp) {
-        if (lastStamp !== null) {
+        if (lastStamp !== null && stamp - lastStamp <= kLongestStep) {
           page.time += stamp - lastStamp;
         }
         lastStamp = stamp;
@@ -66,12 +70,6 @@
     },
   };
   window.adcrawl = page;
-
-  // A hidden page gets no animation frames, and its time stands still: the
-  // first frame after it is shown again only starts counting anew.
-  document.addEventListener('visibilitychange', function () {
-    lastStamp = null;
-  });
 
   function start() {
     page.time = 0;
@@ -110,13 +108,33 @@
   }
   new ResizeObserver(layout).observe(stage);
   window.addEventListener('resize', layout);
+  // A new scale factor without a new size, as on a move to another monitor;
+  // the query matches only the factor it was made for, so each change makes a new one.
+  function watchScale() {
+    const query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function () {
+      layout();
+      watchScale();
+    }, { once: true });
+  }
+  watchScale();
 
   function send(pressed) {
     if (page.running) {
       program._adcrawl_key(pressed ? 1 : 0);
     }
   }
+  // Keys belong to the program: a key neither moves the focus nor presses a
+  // button, which answer only pointers and assistive technology (that clicks
+  // without keys). With Ctrl, Alt or Meta held, the browser's shortcuts (reload,
+  // zoom, ...) still work as well.
+  function take(event) {
+    if (!event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+    }
+  }
   window.addEventListener('keydown', function (event) {
+    take(event);
     if (event.repeat || !program) {
       return;
     }
@@ -126,7 +144,8 @@
       start();
     }
   });
-  window.addEventListener('keyup', function () {
+  window.addEventListener('keyup', function (event) {
+    take(event);
     send(false);
   });
   picture.addEventListener('pointerdown', function (event) {
@@ -147,14 +166,19 @@
     }
   });
 
+  // The whole page goes fullscreen, so that the bar below the picture, with its
+  // line and this control to leave again, stays on the screen.
   if (document.fullscreenEnabled) {
     fullscreenButton.addEventListener('click', function () {
       fullscreenButton.blur();
       if (document.fullscreenElement) {
         document.exitFullscreen();
       } else {
-        stage.requestFullscreen();
+        document.documentElement.requestFullscreen();
       }
+    });
+    document.addEventListener('fullscreenchange', function () {
+      fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
     });
   } else {
     fullscreenButton.hidden = true;

@@ -16,15 +16,16 @@ TEST(CaptureOptionsTest, DefaultsToOneCycle) {
   EXPECT_EQ(options.enlargement.scale, 1);
   EXPECT_FALSE(options.enlargement.aspect);
   EXPECT_EQ(StillFrame(options), 0U);
+  EXPECT_EQ(options.icon_size, 48);
 }
 
 TEST(CaptureOptionsTest, ReadsEveryOptionAndKeepsTheOutputsInOrder) {
   const CaptureOptions options = ParseArguments({
-      "--frames", "10",         "--skip=5", "--key-at",  "12",       "--free-store=131840",
-      "--gif",    "f",          "--raw",    "a",         "--rgb=b",  "--palette",
-      "c",        "--png",      "d",        "--still",   "e",        "--still-frame",
-      "7",        "--gif-step", "3",        "--scale=4", "--aspect", "--raw",
-      "-x",       "--",
+      "--frames",    "10",         "--skip=5", "--key-at",  "12",       "--free-store=131840",
+      "--gif",       "f",          "--raw",    "a",         "--rgb=b",  "--palette",
+      "c",           "--png",      "d",        "--still",   "e",        "--still-frame",
+      "7",           "--gif-step", "3",        "--scale=4", "--aspect", "--icon=g",
+      "--icon-size", "16",         "--raw",    "-x",        "--",
   });
   EXPECT_EQ(options.recording.frame_count, 10U);
   EXPECT_EQ(options.recording.first_frame, 5U);
@@ -33,13 +34,14 @@ TEST(CaptureOptionsTest, ReadsEveryOptionAndKeepsTheOutputsInOrder) {
   const std::vector<OutputRequest> kOutputs = {
       {ExportKind::kGif, "f"},     {ExportKind::kRaw, "a"},       {ExportKind::kRgb, "b"},
       {ExportKind::kPalette, "c"}, {ExportKind::kPngFolder, "d"}, {ExportKind::kPngStill, "e"},
-      {ExportKind::kRaw, "-x"},
+      {ExportKind::kIcon, "g"},    {ExportKind::kRaw, "-x"},
   };
   EXPECT_EQ(options.outputs, kOutputs);
   EXPECT_EQ(StillFrame(options), 7U);
   EXPECT_EQ(options.gif_step, 3U);
   EXPECT_EQ(options.enlargement.scale, 4);
   EXPECT_TRUE(options.enlargement.aspect);
+  EXPECT_EQ(options.icon_size, 16);
 }
 
 TEST(CaptureOptionsTest, LaterValuesWinAndAbbreviationsWork) {
@@ -61,7 +63,8 @@ TEST(CaptureOptionsTest, HelpShowsTheDefaults) {
   for (const char* part :
        {"(default 780, one cycle)", "(default 524288)", "(default 2, at least 2)",
         "enlarge PNG and GIF pictures N times (default 1)", "64000 bytes each", "192000 bytes each",
-        "768 bytes", "--still=FILE", "--still-frame=K", "-h, --help", "-V, --version"}) {
+        "768 bytes", "--still=FILE", "--still-frame=K", "(default 48)", "-h, --help",
+        "-V, --version"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
 }
@@ -122,6 +125,9 @@ TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
       {{"--scale", "0", "--raw", "r"}, "--scale takes"},
       {{"--scale", "17", "--raw", "r"}, "--scale takes"},
       {{"--gif-step", "1", "--raw", "r"}, "--gif-step takes a whole number from 2"},
+      {{"--icon-size", "0", "--icon", "i"}, "--icon-size takes a whole number from 1 to 1024"},
+      {{"--icon-size=1025", "--icon", "i"}, "--icon-size takes"},
+      {{"--icon="}, "--icon needs a file name"},
       {{"--raw", ""}, "--raw needs a file name"},
       {{"--png="}, "--png needs a file name"},
       {{"--png", "-"}, "--png needs a folder"},

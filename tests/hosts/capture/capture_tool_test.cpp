@@ -11,6 +11,7 @@
 
 #include "hosts/capture/gif_timing.h"
 #include "hosts/capture/image_scaling.h"
+#include "hosts/icon/crawl_icon.h"
 #include "image_decoders.h"
 #include "platform/colour_levels.h"
 #include "support/free_store_run.h"
@@ -236,6 +237,21 @@ TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
   EXPECT_EQ(png.pixels_per_unit_x, png.pixels_per_unit_y) << "square pixels now";
 }
 
+TEST(CaptureToolTest, IconIsTheSharedIconPicture) {
+  for (const int size : {16, 48, 100}) {
+    const ScratchFolder folder;
+    std::vector<std::string> arguments = {"--frames", "1", "--icon", folder.Path("icon.png")};
+    if (size != 48) {
+      arguments.push_back("--icon-size=" + std::to_string(size));
+    }
+    ExpectQuietSuccess(RunTool(arguments));
+    const testing::DecodedRgbaPng png = testing::DecodeRgbaPng(folder.Path("icon.png"));
+    EXPECT_EQ(png.width, size);
+    EXPECT_EQ(png.height, size);
+    EXPECT_EQ(png.rgba, icon::DrawCrawlIcon(size).rgba) << size;
+  }
+}
+
 TEST(CaptureToolTest, GifReadsBackToTheFramesAtRealSpeed) {
   for (const std::uint64_t count : {41, 60}) {
     const ScratchFolder folder;
@@ -319,6 +335,7 @@ TEST(CaptureToolTest, FailuresBeforeTheRunTakeOneLineAndLeaveNoFiles) {
        "--still-frame 5"},
       {{"--raw", "-", "--rgb", "/proc/self/fd/1"}, 2, "only one output can go to standard output"},
       {{"--raw", "@/r", "--gif", "@/missing/g.gif", "--frames", "2"}, 1, "missing/g.gif"},
+      {{"--icon", "@/i", "--icon", "@/missing/i.png"}, 1, "missing/i.png"},
       {{"--raw", "@/r", "--png", "/proc/adcrawl-capture-test/png", "--frames", "2"}, 1, "png"},
       {{"--gif", "@", "--frames", "4"}, 1, "is a folder"},
       {{"--raw", "@/r", "--raw", "/proc/self/fd/987"}, 1, "/proc/self/fd/987"},

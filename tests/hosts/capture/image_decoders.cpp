@@ -78,6 +78,26 @@ DecodedPng DecodePng(const std::string& path) {
   return decoded;
 }
 
+DecodedRgbaPng DecodeRgbaPng(const std::string& path) {
+  DecodedRgbaPng decoded;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    ADD_FAILURE() << "libpng cannot read " << path << ": " << image.message;
+    return decoded;
+  }
+  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA)) << path;
+  image.format = PNG_FORMAT_RGBA;
+  decoded.width = static_cast<int>(image.width);
+  decoded.height = static_cast<int>(image.height);
+  decoded.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, decoded.rgba.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << "libpng cannot read " << path << ": " << image.message;
+  }
+  png_image_free(&image);
+  return decoded;
+}
+
 DecodedGif DecodeGif(const std::string& path) {
   DecodedGif decoded;
   int error = 0;

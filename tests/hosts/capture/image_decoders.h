@@ -30,6 +30,15 @@ struct DecodedPng {
 // Reads an 8-bit indexed PNG with libpng; fails the test on anything else.
 DecodedPng DecodePng(const std::string& path);
 
+struct DecodedRgbaPng {
+  int width = 0;
+  int height = 0;
+  Bytes rgba;  // 4 bytes a pixel, row by row
+};
+
+// Reads an 8-bit RGBA PNG with libpng; fails the test on anything else.
+DecodedRgbaPng DecodeRgbaPng(const std::string& path);
+
 struct GifArea {
   int left = 0;
   int top = 0;

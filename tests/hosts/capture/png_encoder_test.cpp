@@ -76,5 +76,24 @@ TEST(PngEncoderTest, LibpngReadsBackColoursAndPixelShape) {
   }
 }
 
+TEST(PngEncoderTest, LibpngReadsBackRgbaSamples) {
+  const int kWidth = 9;
+  const int kHeight = 5;
+  std::vector<std::uint8_t> pixels(kWidth * kHeight * 4);
+  for (std::size_t n = 0; n < pixels.size(); ++n) {
+    pixels[n] = static_cast<std::uint8_t>(n * 29 + n / 3);
+  }
+  const testing::ScratchFolder folder;
+  const std::string path = folder.Path("image.png");
+  const std::vector<std::uint8_t> png = EncodePng(RgbaImage{kWidth, kHeight, pixels.data()});
+  OutputFile file(path);
+  file.Write(png.data(), png.size());
+  file.Commit();
+  const testing::DecodedRgbaPng decoded = testing::DecodeRgbaPng(path);
+  EXPECT_EQ(decoded.width, kWidth);
+  EXPECT_EQ(decoded.height, kHeight);
+  EXPECT_EQ(decoded.rgba, pixels);
+}
+
 }  // namespace
 }  // namespace adcrawl::capture

@@ -65,18 +65,32 @@ describe('the pace', () => {
       });
   }
 
-  test('a hidden tab pauses the crawl and resumes it without catching up', async () => {
-    const page = await Open();
-    const [before] = (await AdvanceFrames(page, 1000 / 60, 60)).slice(-1);
-    await page.evaluate(() => window.testFrames.setHidden(true));
-    await AdvanceFrames(page, 1000 / 60, 600);
-    await page.evaluate(() => window.testFrames.setHidden(false));
-    const [resumed] = await AdvanceFrames(page, 1000 / 60, 1);
-    assert.ok(Math.abs(resumed.retrace - before.retrace) <= 1,
-      `paused at retrace ${before.retrace}, resumed at ${resumed.retrace}`);
-    const [later] = (await AdvanceFrames(page, 1000 / 60, 60)).slice(-1);
-    assert.ok(later.retrace > resumed.retrace + 60, 'the crawl did not go on');
-  });
+  // Each gives the state at the first animation frame after the gap.
+  for (const { name, gap } of [
+    {
+      name: 'a hidden tab for 10 s',
+      gap: async (page) => {
+        await page.evaluate(() => window.testFrames.setHidden(true));
+        await AdvanceFrames(page, 1000 / 60, 600);
+        await page.evaluate(() => window.testFrames.setHidden(false));
+        return (await AdvanceFrames(page, 1000 / 60, 1))[0];
+      },
+    },
+    { name: 'an hour between two animation frames', gap: async (page) =>
+      (await AdvanceFrames(page, 3600 * 1000, 1))[0] },
+    { name: 'a quarter second between two animation frames', gap: async (page) =>
+      (await AdvanceFrames(page, 250, 1))[0] },
+  ]) {
+    test(`${name} pauses the crawl, which resumes without catching up`, async () => {
+      const page = await Open();
+      const [before] = (await AdvanceFrames(page, 1000 / 60, 60)).slice(-1);
+      const resumed = await gap(page);
+      assert.ok(Math.abs(resumed.retrace - before.retrace) <= 1,
+        `paused at retrace ${before.retrace}, resumed at ${resumed.retrace}`);
+      const [later] = (await AdvanceFrames(page, 1000 / 60, 60)).slice(-1);
+      assert.ok(later.retrace > resumed.retrace + 60, 'the crawl did not go on');
+    });
+  }
 });
 
 describe('the end', () => {
@@ -127,6 +141,47 @@ describe('the end', () => {
   }
 });
 
+describe('the keys', () => {
+  // Two keys in turn: the first ends the program, the second starts it again.
+  for (const { name, focus, keys } of [
+    { name: 'Tab, then Space', focus: null, keys: ['Tab', 'Space'] },
+    { name: 'Tab, then Enter', focus: null, keys: ['Tab', 'Enter'] },
+    { name: 'Space, then Enter, at the focused GIF control', focus: '#gif', keys: ['Space', 'Enter'] },
+    {
+      name: 'Enter, then Space, at the focused fullscreen control',
+      focus: '#fullscreen',
+      keys: ['Enter', 'Space'],
+    },
+  ]) {
+    test(`${name} end and start the program and do nothing else`, async () => {
+      const page = await Open();
+      if (focus) {
+        await page.locator(focus).focus();
+      }
+      const Focused = () => page.evaluate(() => document.activeElement.id ||
+          document.activeElement.tagName);
+      const focused = await Focused();
+      await page.evaluate(() => {
+        window.pressed = [];
+        for (const button of document.querySelectorAll('button')) {
+          button.addEventListener('click', () => window.pressed.push(button.id));
+        }
+      });
+      await AdvanceToFrame(page, 20);
+      for (const [n, key] of keys.entries()) {
+        await page.keyboard.press(key);
+        await AdvanceFrames(page, 1000 / 60, 3);
+        const state = await State(page);
+        assert.equal(state.running, n === 1, `running after ${key}`);
+        assert.equal(state.status, n === 1 ? null : 0, `status after ${key}`);
+        assert.equal(await Focused(), focused, `${key} moved the focus`);
+      }
+      assert.deepEqual(await page.evaluate(() => window.pressed), [], 'a key pressed a button');
+      assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    });
+  }
+});
+
 describe('the page', () => {
   test('loads nothing but its own folder\'s files', async () => {
     const context = await browser.newContext();
@@ -139,13 +194,50 @@ describe('the page', () => {
     await context.close();
   });
 
-  test('the fullscreen control puts the picture on the whole screen', async () => {
+  test('the fullscreen control puts the picture and the bar on the whole screen', async () => {
     const page = await Open();
-    await page.locator('#fullscreen').click();
-    await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
-    await page.locator('#stage').evaluate(() => document.exitFullscreen());
+    const control = page.locator('#fullscreen');
+    await control.click();
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
+    await page.waitForFunction(() => document.getElementById('fullscreen').textContent ===
+        'Leave fullscreen');
+    const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const [bar, picture] = await Promise.all(['#bar', '#picture'].map((id) =>
+      page.locator(id).boundingBox()));
+    assert.ok(bar.y >= picture.y + picture.height && bar.y + bar.height <= size[1],
+      'the bar is not below the picture on the screen');
+    assert.ok(Math.abs(picture.width * 3 - picture.height * 4) <= 4, 'the picture is not 4:3');
+    await control.click();
     await page.waitForFunction(() => document.fullscreenElement === null);
+    assert.equal(await control.textContent(), 'Fullscreen');
     assert.equal((await State(page)).running, true);
+  });
+
+  test('a window 100 pixels wide wraps the bar and keeps both controls on it', async () => {
+    const viewport = { width: 100, height: 2000 };
+    const page = await Open({ viewport });
+    for (const id of ['#gif', '#fullscreen']) {
+      const box = await page.locator(id).boundingBox();
+      assert.ok(box.x >= 0 && box.x + box.width <= viewport.width &&
+        box.y >= 0 && box.y + box.height <= viewport.height, `${id} at ${JSON.stringify(box)}`);
+    }
+  });
+
+  test('a new device scale factor lays the picture out again', async () => {
+    const page = await Open({ viewport: { width: 800, height: 600 }, scaleQueries: true });
+    for (const ratio of [2, 1.5, 1]) {
+      await page.evaluate((ratio) => window.testScale.set(ratio), ratio);
+      // Whole multiples of the screen, at least the picture's size in device pixels.
+      const { size, shown } = await page.evaluate(() => {
+        const picture = document.getElementById('picture');
+        return {
+          size: [picture.width, picture.height],
+          shown: [parseFloat(picture.style.width), parseFloat(picture.style.height)],
+        };
+      });
+      assert.deepEqual(size, [Math.ceil(shown[0] * ratio / kWidth) * kWidth,
+        Math.ceil(shown[1] * ratio / kHeight) * kHeight], `at ${ratio} device pixels a pixel`);
+    }
   });
 });
 

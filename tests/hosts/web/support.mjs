@@ -77,15 +77,42 @@ function ManualFrames() {
   };
 }
 
+// A device scale factor that a test sets, told to the page by the change of
+// the resolution query for the old factor, as a browser tells it when a window
+// moves to a monitor of other scaling (headless Chromium's emulated factor
+// changes no query).
+function ScaleQueries() {
+  let ratio = 1;
+  let queries = [];
+  const matchMedia = window.matchMedia.bind(window);
+  Object.defineProperty(window, 'devicePixelRatio', { get: () => ratio });
+  window.matchMedia = (text) => {
+    const query = matchMedia(text);
+    queries.push({ text, query });
+    return query;
+  };
+  window.testScale = {
+    set(value) {
+      const changed = queries.filter(({ text }) => text === `(resolution: ${ratio}dppx)`);
+      queries = queries.filter((query) => !changed.includes(query));
+      ratio = value;
+      changed.forEach(({ query }) => query.dispatchEvent(new Event('change')));
+    },
+  };
+}
+
 // A new page showing the crawl, once the program is running.
 export async function OpenPage(browser, address,
-    { viewport, hasTouch = false, manualFrames = true } = {}) {
+    { viewport, hasTouch = false, manualFrames = true, scaleQueries = false } = {}) {
   const context = await browser.newContext({ viewport, hasTouch });
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   if (manualFrames) {
     await page.addInitScript(ManualFrames);
+  }
+  if (scaleQueries) {
+    await page.addInitScript(ScaleQueries);
   }
   await page.goto(address);
   await page.waitForFunction(() => window.adcrawl && window.adcrawl.running);

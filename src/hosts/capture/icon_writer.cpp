@@ -1,0 +1,25 @@
+#include "hosts/capture/icon_writer.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "hosts/capture/io_error.h"
+#include "hosts/capture/png_encoder.h"
+#include "hosts/icon/crawl_icon.h"
+
+namespace adcrawl::capture {
+
+void IconWriter::Finish() {
+  icon::CrawlIcon picture;
+  try {
+    picture = icon::DrawCrawlIcon(size_);
+  } catch (const std::runtime_error& error) {
+    throw IoError(std::string("cannot draw the icon: ") + error.what());
+  }
+  const std::vector<std::uint8_t> png =
+      EncodePng(RgbaImage{picture.size, picture.size, picture.rgba.data()});
+  file_.Write(png.data(), png.size());
+  file_.Finish();
+}
+
+}  // namespace adcrawl::capture
