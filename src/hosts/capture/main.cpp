@@ -7,8 +7,8 @@
 #include "hosts/capture/io_error.h"
 #include "hosts/capture/output_file.h"
 #include "hosts/capture/printable_text.h"
-#include "hosts/capture/standard_streams.h"
 #include "hosts/capture/stop_signals.h"
+#include "hosts/common/standard_streams.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void WriteToStandardOutput(const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace adcrawl::capture;
-  OpenClosedStandardStreams();
+  adcrawl::hosts::OpenClosedStandardStreams();
   CatchStopSignals();
   try {
     const CaptureOptions options = ParseArguments({argv + 1, argv + argc});

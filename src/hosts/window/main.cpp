@@ -1,13 +1,18 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/run_program.h"
+#include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/hang_up.h"
 #include "hosts/window/host_events.h"
@@ -25,6 +30,15 @@ void LogToStandardError(void* /*data*/, int /*category*/, SDL_LogPriority /*prio
   std::fprintf(stderr, "adcrawl: %s\n", message);
 }
 
+// Help and version text, which must be seen to have been written.
+int WriteAndExit(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "adcrawl: cannot write standard output: %s\n", std::strerror(errno));
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
+}
+
 struct SdlSession {
   SdlSession() = default;
   ~SdlSession() { SDL_Quit(); }
@@ -36,17 +50,18 @@ struct SdlSession {
 
 int main(int argc, char** argv) {
   using namespace adcrawl;
+  hosts::OpenClosedStandardStreams();
   const window::WindowOptions options =
       window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   if (options.help) {
-    std::fputs(window::WindowHelpText().c_str(), stdout);
-    return EXIT_SUCCESS;
+    return WriteAndExit(window::WindowHelpText());
   }
   if (options.version) {
-    std::puts("adcrawl " ADCRAWL_VERSION);
-    return EXIT_SUCCESS;
+    return WriteAndExit("adcrawl " ADCRAWL_VERSION "\n");
   }
   window::CatchHangUp();
+  // A reader gone from stderr or stdout makes a failed write, not the end of the crawl.
+  std::signal(SIGPIPE, SIG_IGN);
   SDL_LogSetOutputFunction(LogToStandardError, nullptr);
   // A window, not a game: the desktop keeps its compositor.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -33,11 +33,18 @@ PictureLayout LayoutPicture(PixelSize output) {
 PixelSize DefaultWindowSize(PixelSize usable) {
   constexpr int kUnitHeight = platform::kScreenWidth * kAspectHeight / kAspectWidth;
   int scale = kDefaultScaleLimit;
-  while (scale > 1 &&
+  while (scale > 0 &&
          (platform::kScreenWidth * scale > usable.width || kUnitHeight * scale > usable.height)) {
     --scale;
   }
-  return {platform::kScreenWidth * scale, kUnitHeight * scale};
+  if (scale > 0) {
+    return {platform::kScreenWidth * scale, kUnitHeight * scale};
+  }
+  // A screen smaller than 320 x 240: as much of it as 4:3 allows.
+  if (usable.width * kAspectHeight >= usable.height * kAspectWidth) {
+    return {std::max(1, usable.height * kAspectWidth / kAspectHeight), std::max(1, usable.height)};
+  }
+  return {std::max(1, usable.width), std::max(1, usable.width * kAspectHeight / kAspectWidth)};
 }
 
 }  // namespace adcrawl::window

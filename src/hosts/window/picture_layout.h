@@ -31,7 +31,8 @@ struct PictureLayout {
 PictureLayout LayoutPicture(PixelSize output);
 
 // The window's first size: the largest of 1 to 4 times 320 x 240 that fits on
-// the usable part of the display, and 320 x 240 when none does.
+// the usable part of the display, and when none does the largest 4:3 that
+// fits, of at least 1 x 1.
 PixelSize DefaultWindowSize(PixelSize usable);
 
 }  // namespace adcrawl::window

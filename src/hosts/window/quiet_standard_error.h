@@ -5,6 +5,7 @@ namespace adcrawl::window {
 // While it lives, what the process writes on standard error goes nowhere: for
 // libraries that report on stderr what their caller learns anyway. A pipe
 // nobody reads takes the lines; once full, further writes fail rather than wait.
+// No descriptor but standard error's own is changed, even while others are closed.
 class QuietStandardError {
  public:
   QuietStandardError();

@@ -21,6 +21,8 @@ bool ShowsPicture(const char* driver) {
   return false;
 }
 
+const char* Unnamed(const char* value) { return value == nullptr ? "not set" : "empty"; }
+
 // SDL only says that a driver is "not available"; where it looked says more.
 std::string NoDisplayReason(bool tried_direct) {
   const char* x_display = std::getenv("DISPLAY");
@@ -28,8 +30,12 @@ std::string NoDisplayReason(bool tried_direct) {
   const bool x_named = x_display != nullptr && *x_display != '\0';
   const bool wayland_named = wayland_display != nullptr && *wayland_display != '\0';
   if (!x_named && !wayland_named) {
-    return std::string("DISPLAY and WAYLAND_DISPLAY are not set") +
-           (tried_direct ? ", and no graphics card can be drawn on directly" : "");
+    const std::string unnamed =
+        (x_display == nullptr) == (wayland_display == nullptr)
+            ? std::string("DISPLAY and WAYLAND_DISPLAY are ") + Unnamed(x_display)
+            : std::string("DISPLAY is ") + Unnamed(x_display) + " and WAYLAND_DISPLAY is " +
+                  Unnamed(wayland_display);
+    return unnamed + (tried_direct ? ", and no graphics card can be drawn on directly" : "");
   }
   std::string reason;
   if (x_named) {
@@ -45,12 +51,12 @@ std::string NoDisplayReason(bool tried_direct) {
 }  // namespace
 
 std::optional<std::string> StartVideo() {
+  CatchLostX11Server();
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if (named != nullptr && *named != '\0') {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       return SDL_GetError();
     }
-    CatchLostX11Server();
     return std::nullopt;
   }
   bool tried_direct = false;
@@ -66,7 +72,6 @@ std::optional<std::string> StartVideo() {
       tried_direct = tried_direct || SDL_strcasecmp(driver, "kmsdrm") == 0;
       SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        CatchLostX11Server();
         return std::nullopt;
       }
     }

@@ -7,8 +7,8 @@
 namespace adcrawl::window {
 
 // The window host's own options, as an emulator takes them: they are the PC's
-// and its monitor's, not the program's. Every other argument is the program's
-// command line, which the program ignores.
+// and its monitor's, not the program's. Every other argument, and everything
+// after "--", is the program's command line, which the program ignores.
 struct WindowOptions {
   bool fullscreen = false;
   bool help = false;

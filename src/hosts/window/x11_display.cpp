@@ -3,10 +3,10 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace adcrawl::window {
@@ -17,13 +17,14 @@ constexpr unsigned long kChannelMask = 0xFF;
 constexpr int kDepthWithoutAlpha = 24;
 
 XErrorHandler earlier_error_handler = nullptr;
+int lost_line_fd = STDERR_FILENO;
 ::Window watched_window = 0;
 bool window_lost = false;
 
 extern "C" int LostServer(Display* /*display*/) {
   // Xlib cannot go on after this and would end the process itself.
   constexpr char kLine[] = "adcrawl: lost the display: the connection to the X server ended\n";
-  [[maybe_unused]] const auto written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  [[maybe_unused]] const auto written = write(lost_line_fd, kLine, sizeof kLine - 1);
   std::_Exit(EXIT_FAILURE);
 }
 
@@ -65,9 +66,12 @@ struct XFreeDeleter {
 }  // namespace
 
 void CatchLostX11Server() {
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
-    XSetIOErrorHandler(LostServer);
+  // A copy of standard error: the server may go while SDL's start quiets it.
+  const int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (copy >= 0) {
+    lost_line_fd = copy;
   }
+  XSetIOErrorHandler(LostServer);
 }
 
 void WatchX11Window(SDL_Window* window) {

@@ -11,6 +11,8 @@ namespace adcrawl::window {
 
 // An X server that goes away ends adcrawl at once with one line of its own,
 // "adcrawl: lost the display: ...", and status 1, in place of Xlib's report.
+// Xlib's handler is the process's, so this comes before SDL's video starts, and
+// covers a server that goes during the start too.
 void CatchLostX11Server();
 
 // From now on, errors from requests on `window` mean that another program

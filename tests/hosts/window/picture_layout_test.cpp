@@ -57,7 +57,16 @@ TEST(DefaultWindowSize, IsTheLargestMultipleUpTo1280By960ThatFits) {
   EXPECT_EQ(DefaultWindowSize({1280, 960}), (PixelSize{1280, 960}));
   EXPECT_EQ(DefaultWindowSize({1366, 728}), (PixelSize{960, 720}));
   EXPECT_EQ(DefaultWindowSize({800, 600}), (PixelSize{640, 480}));
-  EXPECT_EQ(DefaultWindowSize({300, 200}), (PixelSize{320, 240}));
+}
+
+TEST(DefaultWindowSize, FitsAScreenSmallerThan320By240At4By3) {
+  EXPECT_EQ(DefaultWindowSize({320, 240}), (PixelSize{320, 240}));
+  EXPECT_EQ(DefaultWindowSize({320, 200}), (PixelSize{266, 200}));
+  EXPECT_EQ(DefaultWindowSize({300, 200}), (PixelSize{266, 200}));
+  EXPECT_EQ(DefaultWindowSize({200, 100}), (PixelSize{133, 100}));
+  EXPECT_EQ(DefaultWindowSize({100, 200}), (PixelSize{100, 75}));
+  EXPECT_EQ(DefaultWindowSize({1, 1}), (PixelSize{1, 1}));
+  EXPECT_EQ(DefaultWindowSize({0, 0}), (PixelSize{1, 1}));
 }
 
 }  // namespace

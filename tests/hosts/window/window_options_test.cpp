@@ -27,11 +27,15 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{{"--help", "--fullscreen"}, {.fullscreen = true, .help = true}},
                       OptionsCase{{"x", "--version"}, {.version = true}},
                       // Only the whole word: these belong to the program.
-                      OptionsCase{{"--fullscreen=1", "-fullscreen", "--help-me", "-h"}, {}}));
+                      OptionsCase{{"--fullscreen=1", "-fullscreen", "--help-me", "-h"}, {}},
+                      // After "--" everything is the program's.
+                      OptionsCase{{"--", "--help"}, {}},
+                      OptionsCase{{"--fullscreen", "--", "--version", "--"},
+                                  {.fullscreen = true}}));
 
 TEST(WindowOptions, HelpNamesEveryOption) {
   const std::string help = WindowHelpText();
-  for (const char* option : {"--fullscreen", "--help", "--version"}) {
+  for (const char* option : {"--fullscreen", "--help", "--version", "--  "}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -11,6 +11,7 @@ import os
 import re
 import resource
 import signal
+import stat
 import struct
 import subprocess
 import sys
@@ -20,7 +21,9 @@ import typing
 
 SCREEN_24 = "1280x1024x24"
 STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
-EXIT_TIMEOUT = 1.0  # a key press or close ends the crawl within a frame
+# Only a guard against a hang: how soon the crawl ends is for the bench to show,
+# since a loaded machine or a sanitizer build can take seconds to exit.
+EXIT_TIMEOUT = 30.0
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 CRAWL_ROWS = range(120, 200)
 COLOUR_TOLERANCE = 12
@@ -80,14 +83,15 @@ def xdotool(env, *args):
 class Run:
     """One run of adcrawl in a window on a server."""
 
-    def __init__(self, adcrawl, server, arguments, workdir):
+    def __init__(self, adcrawl, server, arguments, workdir, closed=()):
         self.server = server
         self.log_path = os.path.join(workdir, "frames.log")
         self.stdout_path = os.path.join(workdir, "stdout")
         self.env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=self.log_path)
         with open(self.stdout_path, "wb") as stdout:
             self.process = subprocess.Popen([adcrawl, *arguments], env=self.env,
-                                            stdout=stdout, stderr=subprocess.PIPE)
+                                            stdout=stdout, stderr=subprocess.PIPE,
+                                            preexec_fn=lambda: [os.close(fd) for fd in closed])
         self.window = self.find_window()
 
     def xdotool(self, *args):
@@ -117,11 +121,16 @@ class Run:
                 raise Failure(f"only {self.frames_shown()} frames shown")
             time.sleep(0.05)
 
-    def geometry(self):
+    def placement(self):
+        """The window's X, Y, WIDTH and HEIGHT."""
         values = {}
         for line in self.xdotool("getwindowgeometry", "--shell", self.window).splitlines():
             key, _, value = line.partition("=")
             values[key] = int(value)
+        return values
+
+    def geometry(self):
+        values = self.placement()
         return values["WIDTH"], values["HEIGHT"]
 
     def screenshot(self):
@@ -146,7 +155,9 @@ class Run:
             self.process.kill()
             raise Failure(f"still running {timeout} s later")
         elapsed = time.monotonic() - started
-        lines = self.process.stderr.read().decode().splitlines()
+        # A case that closed the reader's end expects silence.
+        stderr = self.process.stderr
+        lines = [] if stderr.closed else stderr.read().decode().splitlines()
         print(f"status {self.process.returncode} after {elapsed:.3f} s, stderr: {lines}")
         if self.process.returncode != status:
             raise Failure(f"exit status {self.process.returncode}, not {status}")
@@ -425,6 +436,24 @@ def window_destroyed(run, helpers, workdir):
     run.xdotool("windowclose", run.window)
 
 
+def window_destroyed_unread(run, helpers, workdir):
+    """The lost-display line goes to a pipe whose reader is gone."""
+    run.wait_for_frames(20)
+    run.process.stderr.close()
+    run.xdotool("windowclose", run.window)
+
+
+def fits_the_screen(size):
+    def action(run, helpers, workdir):
+        run.wait_for_frames(20)
+        values = run.placement()
+        print(f"window {values['WIDTH']} x {values['HEIGHT']} at {values['X']}, {values['Y']}")
+        if (values["WIDTH"], values["HEIGHT"]) != size or values["X"] < 0 or values["Y"] < 0:
+            raise Failure(f"the window is not {size[0]} x {size[1]} on the screen")
+        press_key(run)
+    return action
+
+
 def server_killed(run, helpers, workdir):
     run.wait_for_frames(20)
     run.server.kill()
@@ -437,6 +466,7 @@ class WindowCase:
     arguments: list = dataclasses.field(default_factory=lambda: IGNORED_ARGUMENTS)
     status: int = 0
     line: typing.Optional[str] = None  # how the one line on stderr starts; None for silence
+    closed: tuple = ()  # standard descriptors adcrawl starts without
 
 
 LOST = "adcrawl: lost the display: "
@@ -452,13 +482,19 @@ WINDOW_CASES = {
     "sigint": WindowCase(send_signal(signal.SIGINT)),
     "sighup": WindowCase(send_signal(signal.SIGHUP)),
     "window_destroyed": WindowCase(window_destroyed, status=1, line=LOST),
+    "window_destroyed_unread": WindowCase(window_destroyed_unread, status=1),
     "server_killed": WindowCase(server_killed, status=1, line=LOST),
+    "closed_stdout_stderr": WindowCase(key("a"), closed=(1, 2)),
+    "closed_stdin_stderr": WindowCase(key("a"), closed=(0, 2)),
+    "screen_320x200": WindowCase(fits_the_screen((266, 200)), screen="320x200x24"),
+    "screen_200x100": WindowCase(fits_the_screen((133, 100)), screen="200x100x24"),
+    "screen_1x1": WindowCase(fits_the_screen((1, 1)), screen="1x1x24"),
 }
 
 
 def run_window_case(case, adcrawl, helpers):
     with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server:
-        run = Run(adcrawl, server, case.arguments, workdir)
+        run = Run(adcrawl, server, case.arguments, workdir, case.closed)
         try:
             case.action(run, helpers, workdir)
             run.expect_exit(case.status, case.line)
@@ -466,8 +502,9 @@ def run_window_case(case, adcrawl, helpers):
             run.stop()
 
 
-# Runs that open no window: the display, if any, is "none", "unused" (a number
-# no server has) or a screen; stdout must match `output`.
+# Runs that open no window: the display, if any, is "none", "empty", "unused"
+# (a number no server has) or a screen; stdout must match `output`, or is a
+# full device of the test's own.
 
 @dataclasses.dataclass
 class PlainCase:
@@ -476,15 +513,22 @@ class PlainCase:
     status: int
     line: typing.Optional[str]
     output: str = ""
+    full_stdout: bool = False
 
 
 CANNOT_OPEN = "adcrawl: cannot open a display: "
+CANNOT_WRITE = "adcrawl: cannot write standard output: No space left on device"
+SKIPPED = 77  # as ctest is told
 PLAIN_CASES = {
     "no_display": PlainCase("none", IGNORED_ARGUMENTS, 1, CANNOT_OPEN),
     "no_server": PlainCase("unused", [], 1, CANNOT_OPEN),
     "depth8": PlainCase("1280x1024x8", [], 1, "adcrawl: cannot draw on this display: "),
     "help": PlainCase("none", ["-x", "--help"], 0, None, r"Usage: adcrawl .*--fullscreen"),
     "version": PlainCase("none", ["--version", "y"], 0, None, r"adcrawl \d+\.\d+\.\d+\n\Z"),
+    "options_end": PlainCase("none", ["--", "--help"], 1, CANNOT_OPEN),
+    "empty_display": PlainCase("empty", [], 1, CANNOT_OPEN + "DISPLAY is empty"),
+    "help_full": PlainCase("none", ["--help"], 1, CANNOT_WRITE, full_stdout=True),
+    "version_full": PlainCase("none", ["--version"], 1, CANNOT_WRITE, full_stdout=True),
 }
 
 
@@ -496,12 +540,31 @@ def unused_display():
     raise Failure("no unused display number")
 
 
+@contextlib.contextmanager
+def standard_output(case):
+    """A pipe, or a full device made in a folder of the test's own."""
+    if not case.full_stdout:
+        yield subprocess.PIPE
+        return
+    with tempfile.TemporaryDirectory() as workdir:
+        path = os.path.join(workdir, "full")
+        try:
+            os.mknod(path, 0o600 | stat.S_IFCHR, os.makedev(1, 7))
+            device = open(path, "wb")
+        except OSError as error:
+            print(f"skipped: a full device of our own needs root: {error}")
+            sys.exit(SKIPPED)
+        with device:
+            yield device
+
+
 def run_plain(adcrawl, case, display):
     env = user_environment() if display is None else user_environment(DISPLAY=display)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.monotonic()
-    result = subprocess.run([adcrawl, *case.arguments], env=env, capture_output=True,
-                            timeout=STARTUP_TIMEOUT)
+    with standard_output(case) as stdout:
+        result = subprocess.run([adcrawl, *case.arguments], env=env, stdout=stdout,
+                                stderr=subprocess.PIPE, timeout=STARTUP_TIMEOUT)
     elapsed = time.monotonic() - started
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
@@ -510,7 +573,7 @@ def run_plain(adcrawl, case, display):
     if result.returncode != case.status:
         raise Failure(f"exit status {result.returncode}, not {case.status}")
     check_lines(lines, case.line)
-    output = result.stdout.decode()
+    output = (result.stdout or b"").decode()
     if not re.match(case.output, output, re.DOTALL) or (not case.output and output):
         raise Failure(f"unexpected stdout: {output!r}")
 
@@ -518,11 +581,37 @@ def run_plain(adcrawl, case, display):
 def run_plain_case(case, adcrawl):
     if case.display == "none":
         run_plain(adcrawl, case, None)
+    elif case.display == "empty":
+        run_plain(adcrawl, case, "")
     elif case.display == "unused":
         run_plain(adcrawl, case, unused_display())
     else:
         with xvfb(case.display) as server:
             run_plain(adcrawl, case, server.display)
+
+
+def server_killed_starting(adcrawl):
+    """The X server killed at moments of SDL's start: one line of adcrawl's own, and 1."""
+    outcomes = []
+    for delay in range(0, 300, 15):
+        with xvfb(SCREEN_24) as server:
+            process = subprocess.Popen([adcrawl], env=user_environment(DISPLAY=server.display),
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            time.sleep(delay / 1000)
+            server.kill()
+            try:
+                out, err = process.communicate(timeout=STARTUP_TIMEOUT)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+        lines = err.decode().splitlines()
+        outcomes.append(f"{delay} ms: {process.returncode} {lines}")
+        if process.returncode != 1 or out or len(lines) != 1 or \
+                not lines[0].startswith((LOST, CANNOT_OPEN)):
+            print("\n".join(outcomes))
+            raise Failure(f"killed after {delay} ms: not one line of adcrawl's own and 1")
+    print("\n".join(outcomes))
 
 
 @dataclasses.dataclass
@@ -532,7 +621,9 @@ class Helpers:
 
 
 def main(case, adcrawl, frames_helper, icon_helper):
-    if case in PLAIN_CASES:
+    if case == "server_killed_starting":
+        server_killed_starting(adcrawl)
+    elif case in PLAIN_CASES:
         run_plain_case(PLAIN_CASES[case], adcrawl)
     else:
         run_window_case(WINDOW_CASES[case], adcrawl, Helpers(frames_helper, icon_helper))

@@ -1,4 +1,4 @@
-#include "hosts/capture/standard_streams.h"
+#include "hosts/common/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <initializer_list>
 
-namespace adcrawl::capture {
+namespace adcrawl::hosts {
 
 void OpenClosedStandardStreams() {
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -17,4 +17,4 @@ void OpenClosedStandardStreams() {
   }
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::hosts
