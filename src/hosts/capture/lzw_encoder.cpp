@@ -3,10 +3,7 @@
 namespace adcrawl::capture {
 namespace {
 
-constexpr int kMinimumCodeSize = 8;
-constexpr std::uint32_t kClearCode = 1U << kMinimumCodeSize;
-constexpr std::uint32_t kEndCode = kClearCode + 1;
-constexpr std::uint32_t kFirstFreeCode = kEndCode + 1;
+constexpr int kLargestSymbolBits = 8;
 // Decoders hold at most 4096 codes; the table starts over before the last.
 constexpr std::uint32_t kLastCode = 4095;
 constexpr std::uint8_t kMaxBlockBytes = 255;
@@ -15,22 +12,24 @@ constexpr int kSearchBudget = 64;
 
 }  // namespace
 
-LzwEncoder::LzwEncoder() : children_((kLastCode + 1) << 8, 0) {}
+LzwEncoder::LzwEncoder() : children_((kLastCode + 1) << kLargestSymbolBits, 0) {}
 
-void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
+void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const std::uint8_t* free,
                         std::uint8_t wildcard, std::size_t count, std::vector<std::uint8_t>& out) {
+  symbol_bits_ = min_code_size;
+  clear_code_ = 1U << min_code_size;
   indices_ = indices;
   free_ = free;
   wildcard_ = wildcard;
   count_ = count;
   out_ = &out;
-  out.push_back(kMinimumCodeSize);
+  out.push_back(static_cast<std::uint8_t>(min_code_size));
   block_[0] = 0;
   bit_buffer_ = 0;
   bit_count_ = 0;
   ClearTable();
-  Output(kClearCode);
-  Match match = LongestMatch(Symbol(0), 1);
+  Output(clear_code_);
+  Match match = LongestMatch(Preferred(0), 1);
   for (;;) {
     Output(match.code);
     if (match.end == count) {
@@ -38,9 +37,9 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
     }
     const std::size_t start = match.end;
     if (next_code_ >= kLastCode) {
-      Output(kClearCode);
+      Output(clear_code_);
       ClearTable();
-      match = LongestMatch(Symbol(start), start + 1);
+      match = LongestMatch(Preferred(start), start + 1);
       continue;
     }
     const std::uint32_t learnt_from = match.code;
@@ -49,11 +48,11 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
     std::uint16_t& child = Child(learnt_from, root);
     if (child == 0) {
       child = static_cast<std::uint16_t>(next_code_);
-      learnt_.push_back(learnt_from << 8 | root);
+      learnt_.push_back(learnt_from << symbol_bits_ | root);
     }
     ++next_code_;
   }
-  Output(kEndCode);
+  Output(clear_code_ + 1);
   FlushBits();
   FlushBlock();
   out.push_back(0);
@@ -63,7 +62,7 @@ void LzwEncoder::Encode(const std::uint8_t* indices, const std::uint8_t* free,
 // a free first pixel tries both symbols, each with the entry it would make.
 LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
                                         std::uint32_t& root) {
-  const std::uint32_t roots[] = {Symbol(start), indices_[start]};
+  const std::uint32_t roots[] = {Preferred(start), Other(start)};
   Match best{0, 0};
   for (int n = 0; n < (roots[0] == roots[1] ? 1 : 2); ++n) {
     std::uint16_t& child = Child(last, roots[n]);
@@ -83,8 +82,12 @@ LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
   return best;
 }
 
-std::uint32_t LzwEncoder::Symbol(std::size_t at) const {
-  return free_[at] != 0 ? wildcard_ : indices_[at];
+std::uint32_t LzwEncoder::Preferred(std::size_t at) const {
+  return free_ != nullptr && free_[at] == kPreferWildcard ? wildcard_ : indices_[at];
+}
+
+std::uint32_t LzwEncoder::Other(std::size_t at) const {
+  return free_ != nullptr && free_[at] == kPreferIndex ? wildcard_ : indices_[at];
 }
 
 // Follows the table as far as the pixels allow; a free pixel can go on either
@@ -103,14 +106,14 @@ LzwEncoder::Match LzwEncoder::LongestMatch(std::uint32_t code, std::size_t at) {
       if (node.end == count_) {
         break;
       }
-      const std::uint32_t index = indices_[node.end];
-      const std::uint32_t symbol = Symbol(node.end);
-      const std::uint16_t by_index = Child(node.code, index);
-      const std::uint16_t by_symbol = symbol == index ? 0 : Child(node.code, symbol);
-      if (by_index != 0 && by_symbol != 0) {
-        pending_.push_back({by_index, node.end + 1});
+      const std::uint32_t first = Preferred(node.end);
+      const std::uint32_t second = Other(node.end);
+      const std::uint16_t by_first = Child(node.code, first);
+      const std::uint16_t by_second = first == second ? 0 : Child(node.code, second);
+      if (by_first != 0 && by_second != 0) {
+        pending_.push_back({by_second, node.end + 1});
       }
-      const std::uint16_t next = by_symbol != 0 ? by_symbol : by_index;
+      const std::uint16_t next = by_first != 0 ? by_first : by_second;
       if (next == 0) {
         break;
       }
@@ -125,8 +128,8 @@ void LzwEncoder::ClearTable() {
     children_[key] = 0;
   }
   learnt_.clear();
-  next_code_ = kFirstFreeCode;
-  code_bits_ = kMinimumCodeSize + 1;
+  next_code_ = clear_code_ + 2;
+  code_bits_ = symbol_bits_ + 1;
   code_limit_ = 1U << code_bits_;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zlib.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -25,10 +27,31 @@ struct RgbaImage {
   const std::uint8_t* pixels = nullptr;  // width x height x 4, row-major
 };
 
-// The whole PNG file: 8-bit indexed, the palette in 8-bit levels, a pHYs chunk.
-std::vector<std::uint8_t> EncodePng(const IndexedImage& image);
-
 // The whole PNG file: 8-bit RGBA with a pHYs chunk of square pixels.
 std::vector<std::uint8_t> EncodePng(const RgbaImage& image);
+
+// Whole PNG files, 8-bit indexed with a pHYs chunk. The palette lists only the
+// colours the image shows, each once, so the indices are the encoder's own;
+// the colours are exactly the image's. One encoder keeps its compressor from
+// image to image.
+class PngEncoder {
+ public:
+  PngEncoder();
+  ~PngEncoder();
+  PngEncoder(const PngEncoder&) = delete;
+  PngEncoder& operator=(const PngEncoder&) = delete;
+
+  // The file's bytes, valid until the next call.
+  const std::vector<std::uint8_t>& Encode(const IndexedImage& image);
+
+ private:
+  void PutChunk(const char* type, const std::uint8_t* data, std::size_t bytes);
+  void Compress();
+
+  z_stream stream_{};
+  std::vector<std::uint8_t> rows_;        // each row: its filter byte, then the entries
+  std::vector<std::uint8_t> compressed_;  // the zlib stream
+  std::vector<std::uint8_t> file_;
+};
 
 }  // namespace adcrawl::capture

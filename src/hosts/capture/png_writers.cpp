@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "hosts/capture/png_encoder.h"
-
 namespace adcrawl::capture {
 namespace {
 
@@ -23,7 +21,7 @@ void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
     image.pixels_per_unit_x = kPixelsPerUnitX;
     image.pixels_per_unit_y = kPixelsPerUnitY;
   }
-  const std::vector<std::uint8_t> png = EncodePng(image);
+  const std::vector<std::uint8_t>& png = png_.Encode(image);
   file.Write(png.data(), png.size());
 }
 

@@ -6,6 +6,7 @@
 #include "hosts/capture/frame_consumer.h"
 #include "hosts/capture/image_scaling.h"
 #include "hosts/capture/output_file.h"
+#include "hosts/capture/png_encoder.h"
 #include "hosts/capture/private_folder.h"
 
 namespace adcrawl::capture {
@@ -20,6 +21,7 @@ class FramePngEncoder {
  private:
   Enlargement enlargement_;
   FrameScaler scaler_;
+  PngEncoder png_;
   std::vector<std::uint8_t> scaled_;
 };
 

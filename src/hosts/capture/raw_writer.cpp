@@ -12,12 +12,23 @@ void RawWriter::Add(std::uint64_t, platform::ScreenPixels pixels, const platform
 
 void RgbWriter::Add(std::uint64_t, platform::ScreenPixels pixels,
                     const platform::Palette& palette) {
-  const platform::Palette colours = platform::EightBitPalette(palette);
-  std::uint8_t* out = rgb_.data();
-  for (int n = 0; n < platform::kVisibleBytes; ++n, out += 3) {
-    std::memcpy(out, &colours[pixels[n] * 3], 3);
+  if (!have_colours_ || palette != palette_) {
+    const platform::Palette levels = platform::EightBitPalette(palette);
+    for (std::size_t index = 0; index < colours_.size(); ++index) {
+      std::memcpy(&colours_[index], &levels[index * 3], 3);
+    }
+    palette_ = palette;
+    have_colours_ = true;
   }
-  file_.Write(rgb_.data(), rgb_.size());
+  // A local copy, which the byte stores cannot alias; each pixel stores four
+  // bytes, the next pixel overwriting the fourth.
+  const std::array<std::uint32_t, platform::kPaletteEntries> colours = colours_;
+  std::uint8_t* out = rgb_.data();
+  for (const std::uint8_t index : pixels) {
+    std::memcpy(out, &colours[index], 4);
+    out += 3;
+  }
+  file_.Write(rgb_.data(), kRgbFrameBytes);
 }
 
 }  // namespace adcrawl::capture

@@ -197,7 +197,7 @@ TEST(CaptureToolTest, PaletteAndRgbFrames) {
   }
 }
 
-TEST(CaptureToolTest, PngFramesReadBackToTheSameIndices) {
+TEST(CaptureToolTest, PngFramesReadBackToTheSameColours) {
   const ScratchFolder folder;
   ExpectQuietSuccess(RunTool({"--skip", "8", "--frames", "3", "--png", folder.Path("png"),
                               "--still", folder.Path("still.png"), "--still-frame=9"}));
@@ -213,14 +213,13 @@ TEST(CaptureToolTest, PngFramesReadBackToTheSameIndices) {
     const testing::DecodedPng png = testing::DecodePng(folder.Path("png/" + kNames[n]));
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);
-    EXPECT_EQ(png.indices, FirstCycle().frames[8 + n]) << kNames[n];
+    EXPECT_EQ(png.rgb, testing::ScreenColours(FirstCycle().frames[8 + n], FirstCycle().palette))
+        << kNames[n];
     EXPECT_EQ(png.pixels_per_unit_x, 6U) << "pixels 5 wide, 6 tall";
     EXPECT_EQ(png.pixels_per_unit_y, 5U);
-    for (std::size_t c = 0; c < png.colours.size(); ++c) {
-      ASSERT_EQ(png.colours[c], platform::EightBitLevel(FirstCycle().palette[c]));
-    }
   }
-  EXPECT_EQ(testing::DecodePng(folder.Path("still.png")).indices, FirstCycle().frames[9]);
+  EXPECT_EQ(testing::DecodePng(folder.Path("still.png")).rgb,
+            testing::ScreenColours(FirstCycle().frames[9], FirstCycle().palette));
 }
 
 TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
@@ -234,7 +233,7 @@ TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
                expected);
   EXPECT_EQ(png.width, 640);
   EXPECT_EQ(png.height, 480);
-  EXPECT_EQ(png.indices, expected);
+  EXPECT_EQ(png.rgb, testing::ScreenColours(expected, FirstCycle().palette));
   EXPECT_EQ(png.pixels_per_unit_x, png.pixels_per_unit_y) << "square pixels now";
 }
 
@@ -271,7 +270,9 @@ TEST(CaptureToolTest, GifReadsBackToTheFramesAtRealSpeed) {
       }
       ASSERT_LT(image, gif.frames.size());
       EXPECT_NEAR(summed, n * 100.0 / 70, 1.0) << "at frame " << n;
-      EXPECT_EQ(gif.frames[image], FirstCycle().frames[150 + n]) << n;
+      EXPECT_EQ(gif.frames[image],
+                testing::ScreenColours(FirstCycle().frames[150 + n], FirstCycle().palette))
+          << n;
       EXPECT_GE(gif.delays[image], 2);
       if (image > 0) {
         // Only the crawl's 80 rows change, so later images hold no more.

@@ -9,7 +9,20 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/colour_levels.h"
+
 namespace adcrawl::capture::testing {
+
+Bytes ScreenColours(const Bytes& indices, const platform::Palette& palette) {
+  Bytes rgb;
+  rgb.reserve(indices.size() * 3);
+  for (const std::uint8_t index : indices) {
+    for (int component = 0; component < 3; ++component) {
+      rgb.push_back(platform::EightBitLevel(palette[index * 3 + component]));
+    }
+  }
+  return rgb;
+}
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,11 +52,16 @@ DecodedPng DecodePng(const std::string& path) {
     png_colorp palette = nullptr;
     int entries = 0;
     png_get_PLTE(png, info, &palette, &entries);
-    EXPECT_EQ(entries, 256);
+    decoded.entries = entries;
     for (int n = 0; n < entries && n < 256; ++n) {
       decoded.colours[n * 3] = palette[n].red;
       decoded.colours[n * 3 + 1] = palette[n].green;
       decoded.colours[n * 3 + 2] = palette[n].blue;
+    }
+    for (const std::uint8_t index : decoded.indices) {
+      EXPECT_LT(index, entries) << path;
+      decoded.rgb.insert(decoded.rgb.end(), &decoded.colours[index * 3],
+                         &decoded.colours[index * 3] + 3);
     }
     png_uint_32 x = 0;
     png_uint_32 y = 0;
@@ -93,13 +111,14 @@ DecodedGif DecodeGif(const std::string& path) {
   decoded.height = gif->SHeight;
   EXPECT_NE(gif->SColorMap, nullptr);
   if (gif->SColorMap != nullptr) {
+    decoded.entries = gif->SColorMap->ColorCount;
     for (int n = 0; n < gif->SColorMap->ColorCount && n < 256; ++n) {
       decoded.colours[n * 3] = gif->SColorMap->Colors[n].Red;
       decoded.colours[n * 3 + 1] = gif->SColorMap->Colors[n].Green;
       decoded.colours[n * 3 + 2] = gif->SColorMap->Colors[n].Blue;
     }
   }
-  Bytes canvas(static_cast<std::size_t>(gif->SWidth) * gif->SHeight, 0);
+  Bytes canvas(static_cast<std::size_t>(gif->SWidth) * gif->SHeight * 3, 0);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     GraphicsControlBlock control{};
@@ -114,13 +133,22 @@ DecodedGif DecodeGif(const std::string& path) {
     }
     EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
     const GifImageDesc& area = image.ImageDesc;
-    EXPECT_EQ(area.ColorMap, nullptr) << "one global palette";
-    for (int y = 0; y < area.Height; ++y) {
+    const ColorMapObject* table = area.ColorMap != nullptr ? area.ColorMap : gif->SColorMap;
+    decoded.own_tables += area.ColorMap != nullptr ? 1 : 0;
+    EXPECT_TRUE(area.Left + area.Width <= gif->SWidth && area.Top + area.Height <= gif->SHeight);
+    for (int y = 0; y < area.Height && table != nullptr; ++y) {
       for (int x = 0; x < area.Width; ++x) {
         const std::uint8_t index = image.RasterBits[y * area.Width + x];
-        if (index != control.TransparentColor) {
-          canvas[(area.Top + y) * gif->SWidth + area.Left + x] = index;
+        if (index == control.TransparentColor) {
+          continue;
         }
+        EXPECT_LT(index, table->ColorCount) << path << " image " << i;
+        const GifColorType& colour = table->Colors[index];
+        std::uint8_t* pixel =
+            &canvas[(static_cast<std::size_t>(area.Top + y) * gif->SWidth + area.Left + x) * 3];
+        pixel[0] = colour.Red;
+        pixel[1] = colour.Green;
+        pixel[2] = colour.Blue;
       }
     }
     decoded.frames.push_back(canvas);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "hosts/capture/output_file.h"
 #include "image_decoders.h"
 #include "platform/colour_levels.h"
@@ -21,39 +23,56 @@ TEST(ColourLevelsTest, SpreadsSixBitsOverTheFullRange) {
   }
 }
 
-struct ShapeCase {
+struct ImageCase {
+  int width;
+  int height;
+  int index_step;  // pixel n shows index n * index_step + n / 5, mod 256
   std::uint32_t across;
   std::uint32_t down;
 };
 
-TEST(PngEncoderTest, LibpngReadsBackIndicesPaletteAndPixelShape) {
-  const int kWidth = 37;
-  const int kHeight = 11;
-  std::vector<std::uint8_t> pixels(kWidth * kHeight);
-  for (std::size_t n = 0; n < pixels.size(); ++n) {
-    pixels[n] = static_cast<std::uint8_t>(n * 7 + n / 5);
-  }
+// One encoder for all the images, as a PNG sequence uses it: every index, a
+// few, one; palettes where many indices share a colour.
+TEST(PngEncoderTest, LibpngReadsBackColoursAndPixelShape) {
+  const ImageCase kCases[] = {
+      {37, 11, 7, 6, 5},
+      {320, 200, 1, 1, 1},
+      {5, 3, 0, 6, 5},
+      {1, 1, 3, 1, 1},
+  };
   platform::Palette palette{};
   for (std::size_t n = 0; n < palette.size(); ++n) {
-    palette[n] = static_cast<std::uint8_t>((n * 5) % 64);
+    palette[n] = static_cast<std::uint8_t>((n * 5) % 64 / 4);
   }
-  for (const ShapeCase shape : {ShapeCase{6, 5}, ShapeCase{1, 1}}) {
+  PngEncoder encoder;
+  for (const ImageCase& c : kCases) {
+    testing::Bytes pixels(static_cast<std::size_t>(c.width) * c.height);
+    for (std::size_t n = 0; n < pixels.size(); ++n) {
+      pixels[n] = static_cast<std::uint8_t>(n * c.index_step + n / 5);
+    }
     const testing::ScratchFolder folder;
     const std::string path = folder.Path("image.png");
-    const std::vector<std::uint8_t> png =
-        EncodePng({kWidth, kHeight, pixels.data(), &palette, shape.across, shape.down});
+    const std::vector<std::uint8_t>& png =
+        encoder.Encode({c.width, c.height, pixels.data(), &palette, c.across, c.down});
     OutputFile file(path);
     file.Write(png.data(), png.size());
     file.Commit();
     const testing::DecodedPng decoded = testing::DecodePng(path);
-    EXPECT_EQ(decoded.width, kWidth);
-    EXPECT_EQ(decoded.height, kHeight);
-    EXPECT_EQ(decoded.indices, pixels);
-    for (std::size_t n = 0; n < palette.size(); ++n) {
-      ASSERT_EQ(decoded.colours[n], platform::EightBitLevel(palette[n])) << n;
+    EXPECT_EQ(decoded.width, c.width);
+    EXPECT_EQ(decoded.height, c.height);
+    EXPECT_EQ(decoded.rgb, testing::ScreenColours(pixels, palette)) << c.width;
+    std::set<std::vector<std::uint8_t>> colours;
+    for (int n = 0; n < decoded.entries; ++n) {
+      colours.insert({&decoded.colours[n * 3], &decoded.colours[n * 3] + 3});
     }
-    EXPECT_EQ(decoded.pixels_per_unit_x, shape.across);
-    EXPECT_EQ(decoded.pixels_per_unit_y, shape.down);
+    std::set<std::vector<std::uint8_t>> shown;
+    for (std::size_t n = 0; n < decoded.rgb.size(); n += 3) {
+      shown.insert({&decoded.rgb[n], &decoded.rgb[n] + 3});
+    }
+    EXPECT_EQ(colours, shown) << "each colour shown, once";
+    EXPECT_EQ(colours.size(), static_cast<std::size_t>(decoded.entries));
+    EXPECT_EQ(decoded.pixels_per_unit_x, c.across);
+    EXPECT_EQ(decoded.pixels_per_unit_y, c.down);
   }
 }
 
