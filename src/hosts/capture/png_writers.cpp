@@ -27,7 +27,7 @@ void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
 
 PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t last_frame,
                                      Enlargement enlargement)
-    : folder_(folder), last_frame_(last_frame), encoder_(enlargement) {}
+    : folder_(folder), last_frame_(last_frame), pool_(enlargement) {}
 
 std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t last_frame) {
   const int digits =
@@ -40,8 +40,15 @@ std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t
 
 void PngSequenceWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
-  OutputFile file = folder_.Create(FileName(crawl_frame, last_frame_));
-  encoder_.Write(file, pixels, palette);
+  // Made here, so that the folder's list of names is only ever touched by this thread.
+  std::unique_ptr<OutputFile> file(
+      new OutputFile(folder_.Create(FileName(crawl_frame, last_frame_))));
+  pool_.Write(std::move(file), pixels, palette);
+}
+
+void PngSequenceWriter::Finish() {
+  pool_.Wait();
+  folder_.Finish();
 }
 
 bool PngSequenceWriter::NamesFrame(const std::string& name, std::uint64_t first_frame,

@@ -6,6 +6,7 @@
 #include "hosts/capture/frame_consumer.h"
 #include "hosts/capture/image_scaling.h"
 #include "hosts/capture/output_file.h"
+#include "hosts/capture/png_encode_pool.h"
 #include "hosts/capture/png_encoder.h"
 #include "hosts/capture/private_folder.h"
 
@@ -26,15 +27,15 @@ class FramePngEncoder {
 };
 
 // One PNG per frame in a folder, named by crawl frame number so that the names
-// sort in frame order. The frames are made in a private folder and moved into
-// the folder, made if missing, only at the commit.
+// sort in frame order, several frames encoded at once. The frames are made in a private folder and
+// moved into the folder, made if missing, only at the commit.
 class PngSequenceWriter final : public FrameConsumer {
  public:
   PngSequenceWriter(const std::string& folder, std::uint64_t last_frame, Enlargement enlargement);
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
-  void Finish() override { folder_.Finish(); }
+  void Finish() override;
   void Commit() override { folder_.Commit(); }
 
   // The file name of crawl frame `crawl_frame` when the last is `last_frame`.
@@ -46,7 +47,8 @@ class PngSequenceWriter final : public FrameConsumer {
  private:
   PrivateFolder folder_;
   std::uint64_t last_frame_;
-  FramePngEncoder encoder_;
+  // After folder_, so that its threads are done before the folder goes.
+  PngEncodePool pool_;
 };
 
 // A single still of one crawl frame.
