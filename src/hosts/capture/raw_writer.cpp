@@ -14,19 +14,24 @@ void RgbWriter::Add(std::uint64_t, platform::ScreenPixels pixels,
                     const platform::Palette& palette) {
   if (!have_colours_ || palette != palette_) {
     const platform::Palette levels = platform::EightBitPalette(palette);
-    for (std::size_t index = 0; index < colours_.size(); ++index) {
-      std::memcpy(&colours_[index], &levels[index * 3], 3);
+    for (std::size_t second = 0; second < kPaletteEntries; ++second) {
+      for (std::size_t first = 0; first < kPaletteEntries; ++first) {
+        std::uint8_t* pair = pairs_[first + second * kPaletteEntries].data();
+        std::memcpy(pair, &levels[first * 3], 3);
+        std::memcpy(pair + 3, &levels[second * 3], 3);
+      }
     }
     palette_ = palette;
     have_colours_ = true;
   }
-  // A local copy, which the byte stores cannot alias; each pixel stores four
-  // bytes, the next pixel overwriting the fourth.
-  const std::array<std::uint32_t, platform::kPaletteEntries> colours = colours_;
+  // Each pair stores eight bytes, the next pair overwriting the last two.
+  static_assert(platform::kVisibleBytes % 2 == 0);
+  // Held here: the byte stores could alias the vectors' own pointers.
+  const std::array<std::uint8_t, 8>* const pairs = pairs_.data();
   std::uint8_t* out = rgb_.data();
-  for (const std::uint8_t index : pixels) {
-    std::memcpy(out, &colours[index], 4);
-    out += 3;
+  for (std::size_t n = 0; n < pixels.size(); n += 2) {
+    std::memcpy(out, pairs[pixels[n] + pixels[n + 1] * kPaletteEntries].data(), 8);
+    out += 6;
   }
   file_.Write(rgb_.data(), kRgbFrameBytes);
 }

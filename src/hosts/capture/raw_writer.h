@@ -27,8 +27,9 @@ class RawWriter final : public FrameConsumer {
 // The frames back to back as 24-bit RGB, kRgbFrameBytes each, for video encoders.
 class RgbWriter final : public FrameConsumer {
  public:
-  // One byte to spare past the frame, for the last pixel's fourth byte.
-  explicit RgbWriter(const std::string& path) : file_(path), rgb_(kRgbFrameBytes + 1) {}
+  // Two bytes to spare past the frame, for the last pair's last two.
+  explicit RgbWriter(const std::string& path)
+      : file_(path), pairs_(kPaletteEntries * kPaletteEntries), rgb_(kRgbFrameBytes + 2) {}
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override { file_.Finish(); }
@@ -36,9 +37,11 @@ class RgbWriter final : public FrameConsumer {
 
  private:
   OutputFile file_;
-  // Each palette index's 8-bit red, green and blue in its first three bytes,
-  // made again only when the palette changes.
-  std::array<std::uint32_t, platform::kPaletteEntries> colours_{};
+  static constexpr std::size_t kPaletteEntries = platform::kPaletteEntries;
+  // For each two pixels side by side, first + second * kPaletteEntries: their
+  // 8-bit red, green and blue in the first six bytes, made again only when the
+  // palette changes. Two pixels a step is far faster than one.
+  std::vector<std::array<std::uint8_t, 8>> pairs_;
   platform::Palette palette_{};
   bool have_colours_ = false;
   std::vector<std::uint8_t> rgb_;
