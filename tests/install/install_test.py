@@ -199,8 +199,8 @@ COMPLETE = """
 source /usr/share/bash-completion/bash_completion
 source "$1"
 compopt() { :; }
-spec=$(complete -p "$2")
-function=${spec##*-F }
+registered=$(complete -p "$2")
+function=${registered##*-F }
 COMP_WORDS=("$2" "$3") COMP_CWORD=1 COMP_LINE="$2 $3" COMP_POINT=${#COMP_LINE}
 "${function%% *}" "$2" "$3" "$2"
 printf '%s\\n' "${COMPREPLY[@]}"
