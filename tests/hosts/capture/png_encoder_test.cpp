@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 #include "hosts/capture/output_file.h"
@@ -61,13 +62,17 @@ TEST(PngEncoderTest, LibpngReadsBackColoursAndPixelShape) {
     EXPECT_EQ(decoded.width, c.width);
     EXPECT_EQ(decoded.height, c.height);
     EXPECT_EQ(decoded.rgb, testing::ScreenColours(pixels, palette)) << c.width;
-    std::set<std::vector<std::uint8_t>> colours;
+    using Colour = std::array<std::uint8_t, 3>;
+    const auto colour_at = [](const auto& bytes, std::size_t offset) {
+      return Colour{bytes[offset], bytes[offset + 1], bytes[offset + 2]};
+    };
+    std::set<Colour> colours;
     for (int n = 0; n < decoded.entries; ++n) {
-      colours.insert({&decoded.colours[n * 3], &decoded.colours[n * 3] + 3});
+      colours.insert(colour_at(decoded.colours, static_cast<std::size_t>(n) * 3));
     }
-    std::set<std::vector<std::uint8_t>> shown;
+    std::set<Colour> shown;
     for (std::size_t n = 0; n < decoded.rgb.size(); n += 3) {
-      shown.insert({&decoded.rgb[n], &decoded.rgb[n] + 3});
+      shown.insert(colour_at(decoded.rgb, n));
     }
     EXPECT_EQ(colours, shown) << "each colour shown, once";
     EXPECT_EQ(colours.size(), static_cast<std::size_t>(decoded.entries));
