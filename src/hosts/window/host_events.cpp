@@ -2,6 +2,7 @@
 
 #include "hosts/window/hang_up.h"
 #include "hosts/window/scan_codes.h"
+#include "hosts/window/wayland_display.h"
 
 namespace adcrawl::window {
 
@@ -27,6 +28,10 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
     case SDL_KEYUP:
       return HeldScanCode(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
     case SDL_QUIT:
+      // SDL's Wayland driver reports a compositor gone as a request to quit.
+      if (WaylandDisplayLost()) {
+        throw platform::HostStop{kLostWaylandDisplay};
+      }
       return kCloseRequestCode;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {

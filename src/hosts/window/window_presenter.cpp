@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hosts/icon/crawl_icon.h"
+#include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
 #include "platform/colour_levels.h"
 
@@ -83,7 +84,7 @@ WindowPresenter::WindowPresenter(bool fullscreen) {
                        (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
   const PixelSize size = FirstWindowSize(fullscreen);
   OpenWindow(size, flags);
-  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+  if (framebuffer_.Surface(window_.get()) == nullptr) {
     // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
     // pixel; such displays offer one of 8 bits a channel as well, which the
     // X server blends onto the screen.
@@ -117,6 +118,9 @@ void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
 void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
   if (X11WindowLost()) {
     throw std::runtime_error("lost the display: another program destroyed the window");
+  }
+  if (WaylandDisplayLost()) {
+    throw std::runtime_error(kLostWaylandDisplay);
   }
   if (!scaler_) {
     return;
@@ -157,17 +161,17 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
   }
   SDL_UnlockSurface(surface_);
   if (redraw_whole_) {
-    SDL_UpdateWindowSurface(window_.get());
+    framebuffer_.Update(window_.get(), nullptr);
     redraw_whole_ = false;
   } else if (rows.last >= rows.first) {
     const SDL_Rect band{picture.x, picture.y + rows.first, picture.width,
                         rows.last - rows.first + 1};
-    SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+    framebuffer_.Update(window_.get(), &band);
   }
 }
 
 void WindowPresenter::Relayout() {
-  surface_ = SDL_GetWindowSurface(window_.get());
+  surface_ = framebuffer_.Surface(window_.get());
   if (!surface_) {
     scaler_.reset();
     return;

@@ -10,6 +10,7 @@
 
 #include "hosts/window/picture_layout.h"
 #include "hosts/window/sharp_scaler.h"
+#include "hosts/window/window_framebuffer.h"
 #include "platform/host_interfaces.h"
 
 namespace adcrawl::window {
@@ -42,7 +43,8 @@ class WindowPresenter {
   void ConvertRows(const SharpScaler::Rows& rows);
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  SDL_Surface* surface_ = nullptr;  // the window's, in pixels
+  WindowFramebuffer framebuffer_;   // after the window, so that it goes first
+  SDL_Surface* surface_ = nullptr;  // framebuffer_'s, in pixels
   PictureLayout layout_;
   std::optional<SharpScaler> scaler_;
   // The scaled picture in 32-bit XRGB, for a surface in another format; empty
