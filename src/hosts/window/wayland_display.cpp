@@ -3,6 +3,8 @@
 #include <SDL_syswm.h>
 #include <wayland-client.h>
 
+#include <cstring>
+
 namespace adcrawl::window {
 namespace {
 
@@ -22,6 +24,13 @@ std::optional<WaylandWindow> WaylandOf(SDL_Window* window) {
 
 bool WaylandDisplayLost() {
   return watched_display != nullptr && wl_display_get_error(watched_display) != 0;
+}
+
+bool OnXwayland(SDL_Window* window) {
+  constexpr char kOutputName[] = "XWAYLAND";
+  const char* name = SDL_GetDisplayName(SDL_GetWindowDisplayIndex(window));
+  return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 && name != nullptr &&
+         std::strncmp(name, kOutputName, sizeof kOutputName - 1) == 0;
 }
 
 }  // namespace adcrawl::window

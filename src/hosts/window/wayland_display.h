@@ -27,4 +27,8 @@ std::optional<WaylandWindow> WaylandOf(SDL_Window* window);
 // SDL then only reports a request to quit.
 bool WaylandDisplayLost();
 
+// Whether the window is on an X server that is Xwayland, which names its
+// outputs XWAYLAND0, XWAYLAND1, ...
+bool OnXwayland(SDL_Window* window);
+
 }  // namespace adcrawl::window

@@ -102,6 +102,7 @@ WindowPresenter::WindowPresenter(bool fullscreen) {
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
   SetIcon(window_.get());
   WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
   SDL_ShowWindow(window_.get());
 }
 
@@ -126,7 +127,7 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
     return;
   }
   const ScreenRows changed = ChangedRows(pixels, palette);
-  if (changed.none()) {
+  if (changed.none() && !send_whole_frames_) {
     return;
   }
   if (palette != shown_palette_) {
@@ -160,7 +161,7 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
     ConvertRows(rows);
   }
   SDL_UnlockSurface(surface_);
-  if (redraw_whole_) {
+  if (redraw_whole_ || send_whole_frames_) {
     framebuffer_.Update(window_.get(), nullptr);
     redraw_whole_ = false;
   } else if (rows.last >= rows.first) {

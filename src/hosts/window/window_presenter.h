@@ -51,6 +51,10 @@ class WindowPresenter {
   // when the scaler writes straight into the surface.
   std::vector<std::uint8_t> staging_;
   bool redraw_whole_ = true;
+  // Xwayland shows a compositor only what was sent after it mapped the window,
+  // and after a resize may show rows from before it: there, every frame is
+  // sent whole, though drawn only where it changed.
+  bool send_whole_frames_ = false;
   std::array<std::uint8_t, platform::kVisibleBytes> shown_{};
   platform::Palette shown_palette_{};
   std::array<std::uint32_t, platform::kPaletteEntries> colours_{};  // in the scaler's format
