@@ -22,8 +22,8 @@ echo "$(basename "$0") $*" >>"$here/calls"
 case $(basename "$0") in
   dpkg-query)
     for package; do :; done
-    grep -qx "$package" "$here/installed" && printf 'install ok installed' && exit 0
-    exit 1 ;;
+    grep -qx "$package" "$here/installed" && printf 'installed' && exit 0
+    printf 'not-installed'; exit 1 ;;
   id) cat "$here/uid" ;;
   sudo) "$@" ;;
   apt-get)
@@ -46,6 +46,7 @@ class Case:
     status: int = 0
     install: tuple = None  # packages apt-get installs; None: no apt-get install
     says: str = ""  # text on standard error
+    prints: str = ""  # text on standard output, which is empty otherwise
 
 
 LISTS = {
@@ -86,6 +87,7 @@ CASES = {
                             says="install-deps: no package list for 'nope'"),
     "line_of_three_words": Case(["run"], {"run": "cmake\nnpm npm extra\n"}, status=2,
                                 says="more than a package and a command: npm npm extra"),
+    "help": Case(["--help", "nope"], LISTS, prints="Purposes: run test web\n"),
     # The project's lists on a fresh Debian 12: npm comes with the tests.
     "project_fresh_machine": Case(["test"], says="installing: "),
     "project_machine_with_node": Case(["test"], commands=("node", "npm")),
@@ -160,8 +162,8 @@ def run_case(name, source):
     problems = []
     if result.returncode != case.status:
         problems.append(f"status {result.returncode}, not {case.status}")
-    if result.stdout:
-        problems.append(f"wrote on standard output: {result.stdout!r}")
+    if (case.prints not in result.stdout) if case.prints else result.stdout:
+        problems.append(f"standard output {result.stdout!r}, not {case.prints!r}")
     if case.says not in result.stderr:
         problems.append(f"standard error lacks {case.says!r}")
     if case.uid == 0 and any(call.startswith("sudo") for call in calls):
