@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hosts/window/nearest_name.h"
+#include "hosts/window/screensaver_window.h"
 
 namespace adcrawl::window {
 namespace {
@@ -11,6 +12,16 @@ namespace {
 constexpr OptionRow kOptionTable[] = {
     {"--fullscreen", "", "", "start in fullscreen (a double-click toggles it)",
      [](WindowOptions& options, std::string_view) { options.fullscreen = true; }},
+    {"-root", "", "", "draw in XSCREENSAVER_WINDOW, else on the root window",
+     [](WindowOptions& options, std::string_view) { options.root = true; }},
+    {"-window-id", "", "ID", "draw in the X window ID (decimal, or hex after 0x)",
+     [](WindowOptions& options, std::string_view value) {
+       options.window_id = ReadWindowNumber(value);
+       if (!options.window_id) {
+         throw UsageError("'-window-id' needs an X window number, not '" + std::string(value) +
+                          "'");
+       }
+     }},
     {"--help", "-h", "", "show this help and exit",
      [](WindowOptions& options, std::string_view) { options.help = true; }},
     {"--version", "-V", "", "show the version and exit",
@@ -142,7 +153,9 @@ std::string WindowHelpText() {
          "\n"
          "The display is the X server that DISPLAY names or the Wayland compositor that\n"
          "WAYLAND_DISPLAY names, or else the graphics card itself where SDL can draw on\n"
-         "it; SDL_VIDEODRIVER chooses another of SDL's drivers.\n"
+         "it; SDL_VIDEODRIVER chooses another of SDL's drivers. -root and -window-id\n"
+         "are for screensavers: the crawl then draws in a window it is given, and only\n"
+         "SIGTERM, SIGINT or SIGHUP end it.\n"
          "\n"
          "Exit status: 0 when the crawl ends; 1 when no display can be opened, when it\n"
          "cannot show the picture, when it is lost or stops answering, or when this\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,9 @@ namespace adcrawl::window {
 // "--", are the program's command line, which the program ignores.
 struct WindowOptions {
   bool fullscreen = false;
+  // A screensaver's window to draw in (see HandedOverWindow).
+  bool root = false;
+  std::optional<unsigned long> window_id = std::nullopt;
   bool help = false;
   bool version = false;
 

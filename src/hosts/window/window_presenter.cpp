@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hosts/export/crawl_icon.h"
+#include "hosts/window/screensaver_window.h"
 #include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
 #include "platform/colour_levels.h"
@@ -73,11 +74,15 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(bool fullscreen) {
+WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (handed_over) {
+    AdoptWindow(*handed_over);
+    return;
   }
   // Hidden until it can be drawn in, so a display it cannot use shows nothing.
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
@@ -114,6 +119,22 @@ void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
   if (!window_) {
     Fail("cannot open a window");
   }
+}
+
+// The window stays its owner's: no icon, no showing, no fullscreen.
+void WindowPresenter::AdoptWindow(unsigned long handed_over) {
+  window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(handed_over)));
+  if (!window_) {
+    Fail("cannot draw in the window handed over");
+  }
+  ListenToHandedOverWindow(window_.get());
+  Relayout();
+  if (!surface_) {
+    FailToDraw(window_.get());
+  }
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
 }
 
 void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {

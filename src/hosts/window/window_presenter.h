@@ -22,7 +22,8 @@ class WindowPresenter {
  public:
   // Opens the window, in desktop fullscreen if asked; throws std::runtime_error
   // with the reason when it cannot, or cannot draw in it.
-  explicit WindowPresenter(bool fullscreen);
+  // Or draws in `handed_over`, an X window of another program's, where there is one.
+  WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over);
 
   // Throws std::runtime_error once the window is lost.
   void Show(platform::ScreenPixels pixels, const platform::Palette& palette);
@@ -36,6 +37,7 @@ class WindowPresenter {
   };
 
   void OpenWindow(PixelSize size, Uint32 flags);
+  void AdoptWindow(unsigned long handed_over);
   // The source rows that differ from what the window shows.
   ScreenRows ChangedRows(platform::ScreenPixels pixels, const platform::Palette& palette) const;
   void MapColours(const platform::Palette& palette);
