@@ -12,13 +12,13 @@ namespace {
 constexpr OptionRow kOptionTable[] = {
     {"--fullscreen", "", "", "start in fullscreen (a double-click toggles it)",
      [](WindowOptions& options, std::string_view) { options.fullscreen = true; }},
-    {"-root", "", "", "draw in XSCREENSAVER_WINDOW, else on the root window",
+    {"--root", "-root", "", "draw in XSCREENSAVER_WINDOW, else on the root window",
      [](WindowOptions& options, std::string_view) { options.root = true; }},
-    {"-window-id", "", "ID", "draw in the X window ID (decimal, or hex after 0x)",
+    {"--window-id", "-window-id", "ID", "draw in the X window ID (decimal, or hex after 0x)",
      [](WindowOptions& options, std::string_view value) {
        options.window_id = ReadWindowNumber(value);
        if (!options.window_id) {
-         throw UsageError("'-window-id' needs an X window number, not '" + std::string(value) +
+         throw UsageError("'--window-id' needs an X window number, not '" + std::string(value) +
                           "'");
        }
      }},
