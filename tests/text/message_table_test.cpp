@@ -78,7 +78,7 @@ TEST(OwnMessageTableTest, GivenRowsFromRowTenAndEveryOtherRowBlank) {
   rows[0] = "OUR BOARD";
   rows[1] = "";
   rows[2] = "ABCDEFGHIJ";
-  rows.push_back("ROW 100");  // past the shown rows: not stored
+  rows.emplace_back("ROW 100");  // past the shown rows: not stored
   FillMessageTable(*state, OwnMessage{rows});
   EXPECT_EQ(state->MessageRows[10].Text(), "OUR BOARD");
   EXPECT_EQ(state->MessageRows[10].characters[9], ' ') << "the blank row's tenth space stays";
