@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kTitle[] = "adcrawl";
 constexpr PixelSize kFallbackUsable{1280, 960};
+constexpr PixelSize kWaylandDesktopRoom{40, 80};
 constexpr int kScalerBytesPerPixel = 4;
 constexpr Uint32 kScalerFormat = SDL_PIXELFORMAT_XRGB8888;
 constexpr int kIconSize = 64;
@@ -28,6 +29,11 @@ PixelSize UsableDisplaySize() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
     return kFallbackUsable;
+  }
+  // A Wayland compositor tells no client where its panels lie, nor how large
+  // the window's decorations come: room is kept for both.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+    return {bounds.w - kWaylandDesktopRoom.width, bounds.h - kWaylandDesktopRoom.height};
   }
   return {bounds.w, bounds.h};
 }
