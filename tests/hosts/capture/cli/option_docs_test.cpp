@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 
@@ -12,20 +11,31 @@
 namespace adcrawl::capture {
 namespace {
 
+const std::string kNameCharacters = "abcdefghijklmnopqrstuvwxyz-";
+
+// `text` with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
 // The help with its folded lines joined, so that a phrase reads as one line.
 std::string Unfolded(const std::string& help) {
-  return std::regex_replace(help, std::regex("\n {22}"), " ");
+  return Replaced(help, "\n" + std::string(22, ' '), " ");
 }
 
-std::string ManName(std::string_view name) {
-  return std::regex_replace(std::string(name), std::regex("-"), "\\-");
-}
+std::string ManName(std::string_view name) { return Replaced(std::string(name), "-", "\\-"); }
 
-// Every long option a text names in the places where options are listed.
-std::set<std::string> Listed(const std::string& text, const std::regex& place) {
+// The option names that follow each `before` in `text`, up to a character
+// that is not part of a name.
+std::set<std::string> Listed(const std::string& text, const std::string& before,
+                             const std::string& name_characters) {
   std::set<std::string> names;
-  for (std::sregex_iterator it(text.begin(), text.end(), place), end; it != end; ++it) {
-    names.insert((*it)[1]);
+  for (std::size_t at = 0; (at = text.find(before, at)) != std::string::npos;) {
+    at += before.size();
+    names.insert(text.substr(at, text.find_first_not_of(name_characters, at) - at));
   }
   return names;
 }
@@ -51,7 +61,9 @@ TEST(OptionDocsTest, HelpListsEveryRowWithItsDefaultAndRange) {
               std::string::npos)
         << line;
   }
-  EXPECT_EQ(Listed(help, std::regex("\n  (?:-., )?--([a-z-]+)")), TableNames());
+  std::set<std::string> listed = Listed(help, "\n  --", kNameCharacters);
+  listed.merge(Listed(help, ", --", kNameCharacters));
+  EXPECT_EQ(listed, TableNames());
 }
 
 TEST(OptionDocsTest, ManPageListsEveryRowWithItsDefaultAndRange) {
@@ -61,41 +73,34 @@ TEST(OptionDocsTest, ManPageListsEveryRowWithItsDefaultAndRange) {
     EXPECT_NE(man.find(name), std::string::npos) << row.name;
     EXPECT_NE(man.find(DefaultAndRange(row)), std::string::npos) << row.name;
   }
-  EXPECT_EQ(
-      Listed(man, std::regex("\n\\.TP\n\\.BR? ?I? ?(?:\\\\-. \", \" )?\\\\-\\\\-([a-z\\\\-]+)")),
-      [] {
-        std::set<std::string> names;
-        for (const std::string& name : TableNames()) {
-          names.insert(ManName(name));
-        }
-        return names;
-      }());
+  const std::string man_characters = kNameCharacters + std::string("\\");
+  std::set<std::string> listed = Listed(man, ".TP\n.BI \\-\\-", man_characters);
+  listed.merge(Listed(man, ".TP\n.B \\-\\-", man_characters));
+  listed.merge(Listed(man, "\", \" \\-\\-", man_characters));
+  std::set<std::string> wanted;
+  for (const std::string& name : TableNames()) {
+    wanted.insert(ManName(name));
+  }
+  EXPECT_EQ(listed, wanted);
 }
 
 TEST(OptionDocsTest, CompletionOffersEveryRowAndCompletesEveryValue) {
   const std::string completion = BashCompletion();
-  const std::regex offered("local options=\"([^\"]*)\"");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(completion, match, offered));
-  std::set<std::string> names;
-  const std::string list = match[1];
-  const std::regex word("--([a-z-]+)(=?)");
-  for (std::sregex_iterator it(list.begin(), list.end(), word), end; it != end; ++it) {
-    names.insert((*it)[1]);
-    const OptionRow* row = nullptr;
-    for (const OptionRow& candidate : CaptureOptionTable()) {
-      row = candidate.name == (*it)[1].str() ? &candidate : row;
-    }
-    ASSERT_NE(row, nullptr) << (*it)[1];
-    EXPECT_EQ((*it)[2].length() == 1, !row->argument.empty()) << row->name;
-    if (!row->argument.empty()) {
-      // Each option with a value has its branch in the case on the word before.
-      EXPECT_TRUE(std::regex_search(
-          completion, std::regex("\n    (.* \\| )?--" + std::string(row->name) + "( \\|.*)?\\)\n")))
-          << row->name;
-    }
+  const std::string cases = completion.substr(0, completion.find("esac"));
+  const std::string start = "local options=\"";
+  const std::size_t list = completion.find(start) + start.size();
+  const std::string offered = completion.substr(list, completion.find('"', list) - list) + " ";
+  for (const OptionRow& row : CaptureOptionTable()) {
+    const std::string name = "--" + std::string(row.name);
+    const bool takes_value = !row.argument.empty();
+    EXPECT_NE(offered.find(name + (takes_value ? "= " : " ")), std::string::npos) << name;
+    // Each option with a value has its branch in the case on the word before.
+    EXPECT_EQ(
+        cases.find(name + ")") != std::string::npos || cases.find(name + " |") != std::string::npos,
+        takes_value)
+        << name;
   }
-  EXPECT_EQ(names, TableNames());
+  EXPECT_EQ(Listed(offered, "--", kNameCharacters), TableNames());
 }
 
 // The ranges the documents name are the ones the command line keeps to.
