@@ -48,7 +48,13 @@ Typed Split(std::string_view word) {
   return {word.substr(0, equals), word.substr(equals + 1)};
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Built piece by piece: g++ 12's optimiser warns falsely on "'" + string.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 [[noreturn]] void Unknown(std::string_view word, std::string_view name) {
   std::vector<std::string_view> names;
@@ -85,7 +91,8 @@ const OptionRow& Find(std::string_view word, std::string_view name) {
   }
   std::string line = "ambiguous option " + Quoted(word) + ": it could be";
   for (const OptionRow* row : begun) {
-    line += " " + Quoted(row->name);
+    line += ' ';
+    line += Quoted(row->name);
   }
   throw UsageError(line);
 }
@@ -136,7 +143,8 @@ std::string WindowHelpText() {
     }
     left += std::string(row.name);
     if (!row.argument.empty()) {
-      left += " " + std::string(row.argument);
+      left += ' ';
+      left += row.argument;
     }
     left.resize(std::max(left.size() + 2, kHelpColumn), ' ');
     options += left + std::string(row.help) + "\n";
