@@ -134,6 +134,11 @@ def run_on_weston(adcrawl, runtime, socket, log_path, arguments=()):
     # As from a terminal on a Wayland desktop: no DISPLAY.
     env = user_environment(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
                            ADCRAWL_FRAME_LOG=log_path)
+    if "LSAN_OPTIONS" in env:
+        # Mesa's EGL, which SDL loads for every Wayland window and unloads at
+        # exit, leaves a block whose stack then names no module, which no
+        # suppression can match; the X11 cases check the leaks of the rest.
+        env["LSAN_OPTIONS"] += ":detect_leaks=0"
     return subprocess.Popen([adcrawl, *arguments], env=env, stdout=subprocess.PIPE,
                             stderr=subprocess.PIPE)
 
@@ -235,6 +240,12 @@ def parse_ppm(data):
     return width, height, pixel
 
 
+def sanitizer_options():
+    """The sanitizer build's settings, for programs started with an environment of their own."""
+    return {key: value for key, value in os.environ.items()
+            if key.startswith(("ASAN_", "LSAN_", "UBSAN_"))}
+
+
 def child_named(parent, name):
     for stat_path in glob.glob("/proc/[0-9]*/stat"):
         try:
@@ -261,7 +272,7 @@ def cage(arguments):
                    "XDG_RUNTIME_DIR": runtime, "ADCRAWL_FRAME_LOG": log_path,
                    # A headless output, no input devices, no GPU.
                    "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
-                   "WLR_RENDERER": "pixman"}
+                   "WLR_RENDERER": "pixman", **sanitizer_options()}
             # cage ends with 0 whatever its client did: a shell keeps the status.
             client = ["sh", "-c", '"$0" "$@"; echo $? >"$ADCRAWL_STATUS"', adcrawl, *arguments]
             env["ADCRAWL_STATUS"] = status_path
@@ -440,7 +451,7 @@ def xscreensaver(adcrawl, helpers, workdir):
             os.chown(os.path.join(home, ".xscreensaver"), user.pw_uid, user.pw_gid)
         log_path = os.path.join(home, "frames.log")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-               "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log_path}
+               "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log_path, **sanitizer_options()}
         saver = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"], env=env,
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         try:
