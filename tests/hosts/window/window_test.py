@@ -718,29 +718,21 @@ KEY_TIMEOUT = 10.0  # a key that reached the window has ended it well before
 SWEEP_SERVERS = 4
 
 
-def keycode_ends_the_crawl(adcrawl, server, keycode, workdir):
+def keycode_ends_the_crawl(adcrawl, server, x11, keycode, workdir):
     """One window, one XTEST tap of the keycode: what went wrong, or None."""
     run = Run(adcrawl, server, [], workdir)
     try:
         run.wait_for_frames(2)
-        x11 = X11(server.display)
-        try:
-            x11.focus(int(run.window))
-            name = x11.key_name(keycode)
-            x11.tap(keycode)
-        finally:
-            x11.close()
+        x11.focus(int(run.window))
+        name = x11.key_name(keycode)
+        x11.tap(keycode)
         try:
             run.process.wait(KEY_TIMEOUT)
         except subprocess.TimeoutExpired:
             run.stop()
-            probe = X11(server.display)
-            try:
-                if not probe.reaches_a_window(keycode):
-                    print(f"keycode {keycode} ({name}) reaches no window: the X server keeps it")
-                    return None
-            finally:
-                probe.close()
+            if not x11.reaches_a_window(keycode):
+                print(f"keycode {keycode} ({name}) reaches no window: the X server keeps it")
+                return None
             return f"{keycode} ({name}): still running"
         errors = run.process.stderr.read().decode().strip()
         if run.process.returncode != 0 or errors:
@@ -754,10 +746,16 @@ def sweep_keycodes(adcrawl, keycodes):
     """The failures among the keycodes, on a server of their own."""
     failures = []
     with tempfile.TemporaryDirectory() as workdir, xvfb(SCREEN_24) as server:
-        for keycode in keycodes:
-            failure = keycode_ends_the_crawl(adcrawl, server, keycode, workdir)
-            if failure:
-                failures.append(failure)
+        # A client kept connected throughout: with none left between two runs
+        # the server would reset, and refuse the next run meanwhile.
+        x11 = X11(server.display)
+        try:
+            for keycode in keycodes:
+                failure = keycode_ends_the_crawl(adcrawl, server, x11, keycode, workdir)
+                if failure:
+                    failures.append(failure)
+        finally:
+            x11.close()
     return failures
 
 
