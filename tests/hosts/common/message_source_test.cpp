@@ -14,7 +14,7 @@ using capture::testing::ScratchFolder;
 
 std::string Written(const ScratchFolder& folder, const std::string& name,
                     const std::string& bytes) {
-  const std::string path = folder.Path(name);
+  std::string path = folder.Path(name);
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
 }

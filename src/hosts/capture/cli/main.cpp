@@ -6,8 +6,8 @@
 #include "hosts/capture/cli/capture_run.h"
 #include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/output_file.h"
-#include "hosts/common/printable_text.h"
 #include "hosts/capture/output/stop_signals.h"
+#include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 
 namespace {
