@@ -4,6 +4,7 @@
 
 #include "hosts/capture/cli/capture_options.h"
 #include "hosts/capture/cli/capture_run.h"
+#include "hosts/capture/cli/option_docs.h"
 #include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/output_file.h"
 #include "hosts/capture/output/stop_signals.h"
