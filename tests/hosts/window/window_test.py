@@ -85,8 +85,9 @@ def xdotool(env, *args):
 class Run:
     """One run of adcrawl in a window on a server."""
 
-    def __init__(self, adcrawl, server, arguments, workdir, closed=()):
+    def __init__(self, adcrawl, server, arguments, workdir, closed=(), message=None):
         self.server = server
+        self.message = message
         self.log_path = os.path.join(workdir, "frames.log")
         self.stdout_path = os.path.join(workdir, "stdout")
         self.env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=self.log_path)
@@ -219,9 +220,10 @@ def picture_rect(width, height):
     return (width - w) // 2, (height - h) // 2, w, h
 
 
-def headless_frames(helpers, first, last, workdir):
+def headless_frames(helpers, first, last, workdir, message=None):
     path = os.path.join(workdir, "headless")
-    subprocess.run([helpers.frames, str(first), str(last), path], check=True, timeout=300)
+    subprocess.run([helpers.frames, str(first), str(last), path, *([message] if message else [])],
+                   check=True, timeout=300)
     with open(path, "rb") as dump:
         data = dump.read()
     palette = [level << 2 | level >> 4 for level in data[:768]]
@@ -284,7 +286,7 @@ def check_shows_the_crawl(run, helpers, workdir):
     shot = run.screenshot()
     # A picture shown late is logged at two retraces, and a display may lag, so
     # every crawl frame so far is a candidate.
-    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir)
+    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir, run.message)
     check_picture(shot, frames, colours)
     return shot
 
@@ -471,6 +473,18 @@ def shows_picture_at_any_size(run, helpers, workdir):
     press_key(run)
 
 
+def shows_own_message(run, helpers, workdir):
+    """The own message, which the built-in one's frames do not match."""
+    shot = check_shows_the_crawl(run, helpers, workdir)
+    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir)
+    try:
+        check_picture(shot, frames, colours)
+    except Failure:
+        press_key(run)
+        return
+    raise Failure("the window shows the built-in message")
+
+
 def covers_the_screen(run, helpers, workdir):
     run.wait_for_frames(20)
     if run.geometry() != (1280, 1024):
@@ -533,9 +547,13 @@ class WindowCase:
     status: int = 0
     line: typing.Optional[str] = None  # how the one line on stderr starts; None for silence
     closed: tuple = ()  # standard descriptors adcrawl starts without
+    message: typing.Optional[str] = None  # a message file's text, named by MESSAGE in arguments
 
 
 LOST = "adcrawl: lost the display: "
+MESSAGE = "{message}"
+# Dense rows from the first one on, far from the built-in message in any frame.
+OWN_MESSAGE = "".join(["abcdefghij\r\n", "0123456789\r\n", "KLMNOPQRST\r\n", "\r\n"] * 20)
 WINDOW_CASES = {
     "picture": WindowCase(shows_picture_at_any_size),
     "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
@@ -562,12 +580,25 @@ WINDOW_CASES = {
     "screen_320x200": WindowCase(fits_the_screen((266, 200)), screen="320x200x24"),
     "screen_200x100": WindowCase(fits_the_screen((133, 100)), screen="200x100x24"),
     "screen_1x1": WindowCase(fits_the_screen((1, 1)), screen="1x1x24"),
+    "message": WindowCase(shows_own_message, arguments=["x", "--message", MESSAGE],
+                          message=OWN_MESSAGE),
 }
+
+
+def with_message_file(arguments, message, workdir):
+    """The arguments with MESSAGE standing for a file that holds `message`."""
+    if message is None:
+        return arguments, None
+    path = os.path.join(workdir, "ad.txt")
+    with open(path, "w", newline="") as file:
+        file.write(message)
+    return [path if word == MESSAGE else word for word in arguments], path
 
 
 def run_window_case(case, adcrawl, helpers):
     with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server:
-        run = Run(adcrawl, server, case.arguments, workdir, case.closed)
+        arguments, message = with_message_file(case.arguments, case.message, workdir)
+        run = Run(adcrawl, server, arguments, workdir, case.closed, message)
         try:
             case.action(run, helpers, workdir)
             run.expect_exit(case.status, case.line)
@@ -587,6 +618,7 @@ class PlainCase:
     line: typing.Optional[str]
     output: str = ""
     stdout: str = "pipe"  # or "full" (a full device), "closed"
+    message: typing.Optional[str] = None  # as in WindowCase
 
 
 CANNOT_OPEN = "adcrawl: cannot open a display: "
@@ -626,6 +658,16 @@ PLAIN_CASES = {
     "unknown_dash": refused("-x"),
     "value_refused": PlainCase("none", ["--fullscreen=yes"], 2,
                                "adcrawl: '--fullscreen' takes no value (see --help)"),
+    # A message refused before any display is tried: status 2, not 1.
+    "message_refused": PlainCase("none", ["--message", MESSAGE], 2,
+                                 "adcrawl: " + MESSAGE + ":2:5: '\\x1b' is not in the crawl's font "
+                                 "(A-Z, 0-9 and space)", message="OUR\nBBS \x1b[2J\n"),
+    "message_missing": PlainCase("none", ["--message", "/nonexistent/ad.txt"], 2,
+                                 "adcrawl: cannot read the message /nonexistent/ad.txt: "
+                                 "No such file or directory"),
+    "print_message": PlainCase("none", ["x", "--print-message", "--bad"], 0, None,
+                               r" STEP IN \n\n   TO    \n.*\n   QWT   \n\Z"),
+    "print_message_full": PlainCase("none", ["--print-message"], 1, CANNOT_WRITE, stdout="full"),
 }
 
 
@@ -656,6 +698,13 @@ def standard_output(case):
 
 
 def run_plain(adcrawl, case, display):
+    with tempfile.TemporaryDirectory() as workdir:
+        arguments, message = with_message_file(case.arguments, case.message, workdir)
+        line = case.line.replace(MESSAGE, message) if message else case.line
+        run_plain_with(adcrawl, dataclasses.replace(case, arguments=arguments, line=line), display)
+
+
+def run_plain_with(adcrawl, case, display):
     env = user_environment() if display is None else user_environment(DISPLAY=display)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.monotonic()
