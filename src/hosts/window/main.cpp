@@ -1,5 +1,6 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -7,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/run_program.h"
+#include "hosts/common/message_source.h"
+#include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/hang_up.h"
@@ -21,6 +25,7 @@
 #include "hosts/window/window_sink.h"
 #include "platform/pc.h"
 #include "platform/real_time_clock.h"
+#include "text/message_file.h"
 
 namespace {
 
@@ -30,8 +35,14 @@ void LogToStandardError(void* /*data*/, int /*category*/, SDL_LogPriority /*prio
   std::fprintf(stderr, "adcrawl: %s\n", message);
 }
 
+constexpr int kUsageFailure = 2;
+
 // Help and version text, which must be seen to have been written.
 int WriteAndExit(const std::string& text) {
+  if (adcrawl::hosts::WasClosedAtStart(STDOUT_FILENO)) {
+    std::fputs("adcrawl: cannot write standard output: it is closed\n", stderr);
+    return EXIT_FAILURE;
+  }
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "adcrawl: cannot write standard output: %s\n", std::strerror(errno));
     return EXIT_FAILURE;
@@ -51,13 +62,31 @@ struct SdlSession {
 int main(int argc, char** argv) {
   using namespace adcrawl;
   hosts::OpenClosedStandardStreams();
-  const window::WindowOptions options =
-      window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  window::WindowOptions options;
+  try {
+    options = window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const window::UsageError& error) {
+    std::fprintf(stderr, "adcrawl: %s (see --help)\n", error.what());
+    return kUsageFailure;
+  }
   if (options.help) {
     return WriteAndExit(window::WindowHelpText());
   }
   if (options.version) {
     return WriteAndExit("adcrawl " ADCRAWL_VERSION "\n");
+  }
+  if (options.print_message) {
+    return WriteAndExit(BuiltInMessageFile());
+  }
+  // Refused before anything is shown.
+  std::optional<OwnMessage> own_message;
+  if (options.message) {
+    try {
+      own_message = hosts::ReadOwnMessage(*options.message);
+    } catch (const hosts::MessageRefused& refused) {
+      std::fprintf(stderr, "adcrawl: %s\n", hosts::PrintableText(refused.what()).c_str());
+      return kUsageFailure;
+    }
   }
   window::CatchHangUp();
   // A reader gone from stderr or stdout makes a failed write, not the end of the crawl.
@@ -83,7 +112,7 @@ int main(int argc, char** argv) {
   window::HostEvents keys(sink);
   platform::FileConsole console(stdout);
   platform::Pc pc({clock, keys, sink, console});
-  const RunOutcome outcome = RunProgram(pc);
+  const RunOutcome outcome = RunProgram(pc, own_message ? &*own_message : nullptr);
   if (!outcome.status) {
     std::fprintf(stderr, "adcrawl: %s\n", outcome.stop_reason.c_str());
     return EXIT_FAILURE;
