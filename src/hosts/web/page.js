@@ -81,8 +81,8 @@
       page.frame = frame;
       page.pictures += 1;
       draw();
-      if (words === 'loading') {
-        say(page.still ? 'still' : 'playing');
+      if (words === 'loading' && frame >= 0 && !page.still) {
+        say('playing');
       }
     },
     showTextScreen: function () {
@@ -98,7 +98,7 @@
 
     // A press on the picture or a key: ends the crawl, or starts it again once ended.
     press: function () {
-      if (!program || page.still) {
+      if (!program || page.still || page.failure) {
         return false;
       }
       if (page.running) {
@@ -162,6 +162,7 @@
   function holdStill(wakeUp) {
     if (page.frame >= kStillFrame) {
       held = wakeUp;
+      say('still');
       return;
     }
     const target = page.retrace + kStillFrame - page.frame;

@@ -5,6 +5,7 @@
 (function () {
   const page = window.adcrawl;
   const stage = document.getElementById('stage');
+  const bar = document.getElementById('bar');
 
   // Tab and Shift+Tab move the focus, F1 to F12 and whatever is pressed with
   // Ctrl, Alt or Meta belong to the browser, and a modifier alone may be the
@@ -40,6 +41,12 @@
     }
   });
 
+  // The picture's area: the stage, and the bar where it lies over the picture,
+  // but for the bar's controls.
+  function onPicture(target) {
+    return stage.contains(target) ||
+        (page.embedded && bar.contains(target) && !target.closest('button'));
+  }
   // A mouse ends the crawl on the press of its main button, not on the click:
   // the press that ended it may be held past its end, and its click would start
   // it again at once. A touch is a tap only if the browser did not take it for
@@ -47,7 +54,10 @@
   // picture scrolls the page around it. Every press focuses the picture, and
   // with it the frame it is shown in, so that keys reach it.
   let tap = null;
-  stage.addEventListener('pointerdown', function (event) {
+  document.addEventListener('pointerdown', function (event) {
+    if (!onPicture(event.target)) {
+      return;
+    }
     stage.focus({ preventScroll: true });
     if (event.pointerType === 'touch') {
       tap = event.isPrimary ? event.pointerId : null;
@@ -58,15 +68,15 @@
       page.press();
     }
   });
-  stage.addEventListener('pointerup', function (event) {
-    if (event.pointerType === 'touch' && event.pointerId === tap) {
+  document.addEventListener('pointerup', function (event) {
+    if (event.pointerType === 'touch' && event.pointerId === tap && onPicture(event.target)) {
       tap = null;
       if (page.press()) {
         page.release();
       }
     }
   });
-  stage.addEventListener('pointercancel', function () {
+  document.addEventListener('pointercancel', function () {
     tap = null;
   });
   window.addEventListener('pointerup', function (event) {
