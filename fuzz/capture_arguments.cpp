@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/capture/capture_options.h"
-#include "hosts/capture/output_file.h"
+#include "hosts/capture/cli/capture_options.h"
+#include "hosts/capture/output/output_file.h"
 
 namespace adcrawl::fuzzing {
 namespace {

@@ -1,93 +1,29 @@
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "hosts/capture/frame_consumer.h"
-#include "hosts/capture/gif_colour_table.h"
-#include "hosts/capture/gif_timing.h"
-#include "hosts/capture/image_scaling.h"
-#include "hosts/capture/lzw_encoder.h"
-#include "hosts/capture/output_file.h"
+#include "hosts/capture/output/output_file.h"
+#include "hosts/export/gif_encoder.h"
 
 namespace adcrawl::capture {
 
-// A looping animated GIF whose global colour table holds only the colours the
-// frames show. Each image after the first holds only the rectangle whose
-// colours changed, the unchanged pixels in it free to be transparent. The
-// images wait in memory until Finish: the table, which comes first, is known
-// only then, and so the first image is encoded last, once every colour has its
-// entry. Should the frames show more than 256 colours in all, the images from
-// the first that does not fit on carry tables of their own. Without a single
-// frame there is no GIF to write.
+// The GIF of the frames at a path. Without a single frame nothing is written.
 class GifWriter final : public FrameConsumer {
  public:
   GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing,
             Enlargement enlargement)
-      : file_(path), first_frame_(first_frame), timing_(timing), scaler_(enlargement) {}
+      : file_(path), encoder_(first_frame, timing, enlargement) {}
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
-           const platform::Palette& palette) override;
+           const platform::Palette& palette) override {
+    encoder_.Add(crawl_frame, pixels, palette);
+  }
   void Finish() override;
   void Commit() override;
 
  private:
-  struct Rectangle {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-  };
-  // What an image shows: `now` over `before`, or all of `now` when that is null.
-  struct Change {
-    const std::uint8_t* now = nullptr;
-    const std::uint8_t* before = nullptr;
-    Rectangle area;
-    std::uint16_t delay = 0;
-  };
-  struct Coding {
-    int code_size = 0;
-    bool transparent = false;
-    std::uint8_t clear_entry = 0;
-  };
-
-  void MapColours(platform::ScreenPixels pixels, const platform::Palette& palette);
-  Rectangle ChangedRectangle() const;
-  void WriteImage(GifColourTable& table, bool own_table, const Change& change,
-                  std::vector<std::uint8_t>& out);
-  void TakeArea(GifColourTable& table, const Change& change);
-  void EncodeTransparent(const Coding& coding);
-  // Keeps trial_ as the image's code if it is the smallest so far.
-  void Keep(const Coding& coding);
-
   OutputFile file_;
-  std::uint64_t first_frame_;
-  GifTiming timing_;
-  FrameScaler scaler_;
-  LzwEncoder lzw_;
-  GifColourTable global_table_;
-  std::optional<GifColourTable> local_table_;
-  // The colour id of each palette index shown so far with this palette.
-  platform::Palette palette_{};
-  platform::Palette eight_bit_{};
-  std::array<bool, GifColourTable::kCapacity> known_{};
-  std::array<std::uint8_t, GifColourTable::kCapacity> id_of_{};
-  bool shown_ = false;
-  bool whole_ = false;                  // the next image covers the picture, without transparency
-  std::vector<std::uint8_t> ids_;       // the frame as colour ids
-  std::vector<std::uint8_t> current_;   // the same, enlarged
-  std::vector<std::uint8_t> previous_;  // what the images so far show
-  std::vector<std::uint8_t> first_;     // the first image, encoded at Finish
-  std::uint16_t first_delay_ = 0;
-  std::vector<std::uint8_t> area_pixels_;  // table entries
-  std::vector<std::uint8_t> area_state_;
-  std::vector<std::uint8_t> free_;
-  std::vector<std::uint8_t> trial_;
-  std::vector<std::uint8_t> coded_;
-  Coding coding_;
-  std::vector<std::uint8_t> images_;
+  GifEncoder encoder_;
 };
 
 }  // namespace adcrawl::capture

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "hosts/capture/io_error.h"
+#include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/png_encoder.h"
-#include "hosts/icon/crawl_icon.h"
+#include "hosts/export/crawl_icon.h"
 
 namespace adcrawl::capture {
 

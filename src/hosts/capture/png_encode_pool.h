@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "hosts/capture/image_scaling.h"
-#include "hosts/capture/output_file.h"
+#include "hosts/capture/output/output_file.h"
+#include "hosts/export/image_scaling.h"
 
 namespace adcrawl::capture {
 

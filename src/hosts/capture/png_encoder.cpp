@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "hosts/capture/io_error.h"
+#include "hosts/capture/output/capture_errors.h"
 #include "platform/colour_levels.h"
 
 namespace adcrawl::capture {

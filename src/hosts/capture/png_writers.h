@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "hosts/capture/frame_consumer.h"
-#include "hosts/capture/image_scaling.h"
-#include "hosts/capture/output_file.h"
+#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/private_folder.h"
 #include "hosts/capture/png_encode_pool.h"
 #include "hosts/capture/png_encoder.h"
-#include "hosts/capture/private_folder.h"
+#include "hosts/export/frame_consumer.h"
+#include "hosts/export/image_scaling.h"
 
 namespace adcrawl::capture {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/capture/frame_consumer.h"
-#include "hosts/capture/output_file.h"
+#include "hosts/capture/output/output_file.h"
+#include "hosts/export/frame_consumer.h"
 
 namespace adcrawl::capture {
 

@@ -1,41 +1,43 @@
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
-#include "hosts/capture/frame_recorder.h"
-#include "hosts/capture/gif_writer.h"
-#include "hosts/capture/io_error.h"
+#include "hosts/export/frame_recorder.h"
+#include "hosts/export/gif_encoder.h"
 
 namespace {
 
+using namespace adcrawl::capture;
+
 // Twice the screen's size with the rows stretched to 4:3: what the page shows, as square pixels.
-constexpr adcrawl::capture::Enlargement kGifEnlargement{2, true};
+constexpr Enlargement kGifEnlargement{2, true};
+
+// The latest GIF, kept until the next is made so that the page can copy it out.
+std::unique_ptr<GifEncoder> latest;
 
 }  // namespace
 
 // The page's GIF: `frame_count` crawl frames from `first_frame`, as adcrawl-capture
-// --gif PATH --skip FIRST --frames COUNT --scale 2 --aspect writes them. Returns
-// the program's status, or 1 when the file could not be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int adcrawl_make_gif(const char* path, double first_frame,
-                                                     double frame_count) {
-  using namespace adcrawl::capture;
-  // Emscripten's processes start with every permission masked, which would
-  // leave the finished file unreadable; 022 is what a shell gives.
-  umask(S_IWGRP | S_IWOTH);
+// --gif FILE --skip FIRST --frames COUNT --scale 2 --aspect writes them.
+// Returns the program's status; on 0, adcrawl_gif_bytes and adcrawl_gif_size
+// give the GIF.
+extern "C" EMSCRIPTEN_KEEPALIVE int adcrawl_make_gif(double first_frame, double frame_count) {
   Recording recording;
   recording.first_frame = static_cast<std::uint64_t>(first_frame);
   recording.frame_count = static_cast<std::uint64_t>(frame_count);
-  try {
-    GifWriter gif(path, recording.first_frame, GifTiming(recording.frame_count, kMinimumGifStep),
-                  kGifEnlargement);
-    const int status = Record(recording, {&gif}, stdout);
-    gif.Finish();
-    gif.Commit();
-    return status;
-  } catch (const IoError& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return 1;
-  }
+  latest = std::make_unique<GifEncoder>(
+      recording.first_frame, GifTiming(recording.frame_count, kMinimumGifStep), kGifEnlargement);
+  const int status = Record(recording, {latest.get()}, stdout);
+  latest->Finish();
+  return status;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const std::uint8_t* adcrawl_gif_bytes() {
+  return latest->gif().data();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE double adcrawl_gif_size() {
+  return static_cast<double>(latest->gif().size());
 }

@@ -1,21 +1,17 @@
 'use strict';
-// Makes the page's GIF with the capture tool's writer (adcrawl_gif.js), away
+// Makes the page's GIF with the capture tool's encoder (adcrawl_gif.js), away
 // from the page's own thread.
 importScripts('adcrawl_gif.js');
 
-const kPath = '/adcrawl.gif';
 const ready = AdcrawlGif();
 
 function MakeGif(module, first, count) {
-  const path = module.allocateUTF8(kPath);
-  const status = module._adcrawl_make_gif(path, first, count);
-  module._free(path);
+  const status = module._adcrawl_make_gif(first, count);
   if (status !== 0) {
     throw new Error('the program ended with status ' + status);
   }
-  const bytes = module.FS.readFile(kPath);
-  module.FS.unlink(kPath);
-  return bytes;
+  const start = module._adcrawl_gif_bytes();
+  return module.HEAPU8.slice(start, start + module._adcrawl_gif_size());
 }
 
 onmessage = function (event) {

@@ -5,19 +5,15 @@
 
 namespace adcrawl::window {
 
-std::uint8_t HostEvents::LastByte(std::uint64_t /*retraces_begun*/, std::uint8_t held) {
+std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     if (const std::optional<std::uint8_t> sent = Handle(event)) {
-      held = *sent;
-      // Events are drained once a frame, and a quick tap would otherwise end
-      // between two reads as a release: a press waits here to be read.
-      if (held < kBreakBit) {
-        break;
-      }
+      keys_.Send(*sent);
     }
   }
+  held = keys_.LastByte(retraces_begun, held);
   return HungUp() ? kCloseRequestCode : held;
 }
 

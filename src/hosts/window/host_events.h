@@ -7,6 +7,7 @@
 
 #include "hosts/window/window_actions.h"
 #include "platform/host_interfaces.h"
+#include "platform/key_queue.h"
 
 namespace adcrawl::window {
 
@@ -15,8 +16,8 @@ namespace adcrawl::window {
 inline constexpr std::uint8_t kCloseRequestCode = 0x01;  // Esc
 
 // The keyboard of the emulated PC: at every read of its data port, drains the
-// host's events up to the next key press, turning keys into set-1 scan codes
-// and passing window events on.
+// host's events, queueing keys as set-1 scan codes and passing window events
+// on, and hands the program the queue's next byte.
 class HostEvents final : public platform::KeySource {
  public:
   explicit HostEvents(WindowActions& window) : window_(window) {}
@@ -28,6 +29,7 @@ class HostEvents final : public platform::KeySource {
   std::optional<std::uint8_t> Handle(const SDL_Event& event);
 
   WindowActions& window_;
+  platform::KeyQueue keys_;
 };
 
 }  // namespace adcrawl::window

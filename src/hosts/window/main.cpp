@@ -1,5 +1,6 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -30,8 +31,14 @@ void LogToStandardError(void* /*data*/, int /*category*/, SDL_LogPriority /*prio
   std::fprintf(stderr, "adcrawl: %s\n", message);
 }
 
+constexpr int kUsageFailure = 2;
+
 // Help and version text, which must be seen to have been written.
 int WriteAndExit(const std::string& text) {
+  if (adcrawl::hosts::WasClosedAtStart(STDOUT_FILENO)) {
+    std::fputs("adcrawl: cannot write standard output: it is closed\n", stderr);
+    return EXIT_FAILURE;
+  }
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "adcrawl: cannot write standard output: %s\n", std::strerror(errno));
     return EXIT_FAILURE;
@@ -51,8 +58,13 @@ struct SdlSession {
 int main(int argc, char** argv) {
   using namespace adcrawl;
   hosts::OpenClosedStandardStreams();
-  const window::WindowOptions options =
-      window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  window::WindowOptions options;
+  try {
+    options = window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const window::UsageError& error) {
+    std::fprintf(stderr, "adcrawl: %s (see --help)\n", error.what());
+    return kUsageFailure;
+  }
   if (options.help) {
     return WriteAndExit(window::WindowHelpText());
   }

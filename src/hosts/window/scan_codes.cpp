@@ -1,5 +1,7 @@
 #include "hosts/window/scan_codes.h"
 
+#include "platform/scan_codes.h"
+
 namespace adcrawl::window {
 namespace {
 
@@ -184,7 +186,7 @@ std::uint8_t HeldScanCode(SDL_Scancode key, bool pressed) {
       break;
     }
   }
-  return static_cast<std::uint8_t>(pressed ? make : make | kBreakBit);
+  return pressed ? make : platform::BreakCode(make);
 }
 
 }  // namespace adcrawl::window

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,8 +9,8 @@
 namespace adcrawl::window {
 
 // The window host's own options, as an emulator takes them: they are the PC's
-// and its monitor's, not the program's. Every other argument, and everything
-// after "--", is the program's command line, which the program ignores.
+// and its monitor's, not the program's. Plain words, and everything after
+// "--", are the program's command line, which the program ignores.
 struct WindowOptions {
   bool fullscreen = false;
   bool help = false;
@@ -17,6 +19,29 @@ struct WindowOptions {
   bool operator==(const WindowOptions&) const = default;
 };
 
+// Arguments adcrawl cannot act on; main reports them on one line and exits with 2.
+struct UsageError : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
+// One row of the option table, from which the reading, --help and the manual
+// page's list follow. `name` is written as it is typed: "--fullscreen" takes
+// GNU's "--name=VALUE" and unique abbreviations, a single-dash "-name" only
+// its whole self. `argument` names the value an option takes ("" for none);
+// `take` stores the option, and its value, and throws UsageError for a bad one.
+struct OptionRow {
+  std::string_view name;
+  std::string_view short_name;  // "-h", or ""
+  std::string_view argument;
+  std::string_view help;
+  void (*take)(WindowOptions& options, std::string_view value);
+};
+
+std::span<const OptionRow> WindowOptionTable();
+
+// Reads the arguments after the program's name. --help and --version act as
+// soon as they are reached, whatever follows. Throws UsageError for an
+// argument that begins with "-" and is none of ours (before "--").
 WindowOptions ReadWindowOptions(const std::vector<std::string_view>& arguments);
 
 std::string WindowHelpText();

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "hosts/icon/crawl_icon.h"
+#include "hosts/export/crawl_icon.h"
 #include "hosts/window/x11_display.h"
 #include "platform/colour_levels.h"
 

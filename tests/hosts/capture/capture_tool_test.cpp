@@ -9,14 +9,14 @@
 #include <map>
 #include <set>
 
-#include "hosts/capture/gif_timing.h"
-#include "hosts/capture/image_scaling.h"
-#include "hosts/icon/crawl_icon.h"
-#include "image_decoders.h"
+#include "hosts/export/crawl_icon.h"
+#include "hosts/export/gif_timing.h"
+#include "hosts/export/image_scaling.h"
 #include "platform/colour_levels.h"
 #include "support/free_store_run.h"
+#include "support/image_decoders.h"
 #include "support/test_pc.h"
-#include "tool_runner.h"
+#include "support/tool_runner.h"
 
 namespace adcrawl::capture {
 namespace {

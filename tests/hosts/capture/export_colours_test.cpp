@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "hosts/capture/frame_recorder.h"
 #include "hosts/capture/gif_writer.h"
 #include "hosts/capture/png_writers.h"
 #include "hosts/capture/raw_writer.h"
-#include "image_decoders.h"
-#include "tool_runner.h"
+#include "hosts/export/frame_recorder.h"
+#include "support/image_decoders.h"
+#include "support/tool_runner.h"
 
 namespace adcrawl::capture {
 namespace {

@@ -5,8 +5,8 @@
 #include <random>
 #include <utility>
 
-#include "image_decoders.h"
-#include "tool_runner.h"
+#include "support/image_decoders.h"
+#include "support/tool_runner.h"
 
 namespace adcrawl::capture {
 namespace {

@@ -5,10 +5,10 @@
 #include <array>
 #include <set>
 
-#include "hosts/capture/output_file.h"
-#include "image_decoders.h"
+#include "hosts/capture/output/output_file.h"
 #include "platform/colour_levels.h"
-#include "tool_runner.h"
+#include "support/image_decoders.h"
+#include "support/tool_runner.h"
 
 namespace adcrawl::capture {
 namespace {

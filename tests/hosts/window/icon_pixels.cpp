@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "hosts/icon/crawl_icon.h"
+#include "hosts/export/crawl_icon.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

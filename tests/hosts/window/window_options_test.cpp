@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace adcrawl::window {
 namespace {
 
@@ -21,23 +23,70 @@ TEST_P(WindowOptionsCases, TakeTheHostsOwnAndLeaveTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, WindowOptionsCases,
-    ::testing::Values(OptionsCase{{}, {}}, OptionsCase{{"-x", "7", "foo"}, {}},
-                      OptionsCase{{"--fullscreen"}, {.fullscreen = true}},
-                      OptionsCase{{"a", "--fullscreen", "b"}, {.fullscreen = true}},
-                      OptionsCase{{"--help", "--fullscreen"}, {.fullscreen = true, .help = true}},
-                      OptionsCase{{"x", "--version"}, {.version = true}},
-                      // Only the whole word: these belong to the program.
-                      OptionsCase{{"--fullscreen=1", "-fullscreen", "--help-me", "-h"}, {}},
-                      // After "--" everything is the program's.
-                      OptionsCase{{"--", "--help"}, {}},
-                      OptionsCase{{"--fullscreen", "--", "--version", "--"},
-                                  {.fullscreen = true}}));
+    ::testing::Values(
+        OptionsCase{{}, {}}, OptionsCase{{"x", "7", "foo", "-"}, {}},
+        OptionsCase{{"--fullscreen"}, {.fullscreen = true}},
+        OptionsCase{{"a", "--fullscreen", "b"}, {.fullscreen = true}},
+        // GNU abbreviations, down to one letter while unique.
+        OptionsCase{{"--full"}, {.fullscreen = true}}, OptionsCase{{"--f"}, {.fullscreen = true}},
+        OptionsCase{{"--vers"}, {.version = true}}, OptionsCase{{"-h"}, {.help = true}},
+        OptionsCase{{"-V"}, {.version = true}},
+        // Help and version act when reached: what follows is not read.
+        OptionsCase{{"--fullscreen", "--help", "--bad"}, {.fullscreen = true, .help = true}},
+        OptionsCase{{"x", "--version", "-z"}, {.version = true}},
+        // After "--" everything is the program's.
+        OptionsCase{{"--", "--help", "-x"}, {}},
+        OptionsCase{{"--fullscreen", "--", "--version", "--"}, {.fullscreen = true}}));
 
-TEST(WindowOptions, HelpNamesEveryOption) {
-  const std::string help = WindowHelpText();
-  for (const char* option : {"--fullscreen", "--help", "--version", "--  "}) {
-    EXPECT_NE(help.find(option), std::string::npos) << option;
+struct RefusalCase {
+  // cppcheck-suppress unusedStructMember
+  std::vector<std::string_view> arguments;
+  // cppcheck-suppress unusedStructMember
+  std::string line;
+};
+
+class WindowOptionRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(WindowOptionRefusals, NameTheArgumentAndTheNearestOption) {
+  try {
+    ReadWindowOptions(GetParam().arguments);
+    FAIL() << "accepted";
+  } catch (const UsageError& error) {
+    EXPECT_EQ(error.what(), GetParam().line);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WindowOptionRefusals,
+    ::testing::Values(
+        RefusalCase{{"--fulscreen"}, "unknown option '--fulscreen'; did you mean '--fullscreen'?"},
+        RefusalCase{{"--FULLSCREEN"},
+                    "unknown option '--FULLSCREEN'; did you mean '--fullscreen'?"},
+        RefusalCase{{"-fullscreen"}, "unknown option '-fullscreen'; did you mean '--fullscreen'?"},
+        RefusalCase{{"--hlep"}, "unknown option '--hlep'; did you mean '--help'?"},
+        RefusalCase{{"--verison=2"}, "unknown option '--verison=2'; did you mean '--version'?"},
+        RefusalCase{{"-v"}, "unknown option '-v'; did you mean '-V'?"},
+        // Nothing close: no guess.
+        RefusalCase{{"-x"}, "unknown option '-x'"},
+        RefusalCase{{"--geometry=640x480"}, "unknown option '--geometry=640x480'"},
+        RefusalCase{{"-hV"}, "unknown option '-hV'"},
+        RefusalCase{{"-h=1"}, "unknown option '-h=1'"},
+        RefusalCase{{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
+        RefusalCase{{"--full=1"}, "'--fullscreen' takes no value"},
+        // A refusal comes before a later --help.
+        RefusalCase{{"--bad", "--help"}, "unknown option '--bad'"}));
+
+TEST(WindowOptions, HelpListsEveryRowOfTheTable) {
+  const std::string help = WindowHelpText();
+  for (const OptionRow& row : WindowOptionTable()) {
+    EXPECT_NE(help.find(std::string(row.name) + " "), std::string::npos) << row.name;
+    EXPECT_NE(help.find(std::string(row.help)), std::string::npos) << row.name;
+    if (!row.short_name.empty()) {
+      EXPECT_NE(help.find(std::string(row.short_name) + ", " + std::string(row.name)),
+                std::string::npos);
+    }
+  }
+  EXPECT_NE(help.find("  --  "), std::string::npos);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ EXIT_TIMEOUT = 30.0
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 CRAWL_ROWS = range(120, 200)
 COLOUR_TOLERANCE = 12
-IGNORED_ARGUMENTS = ["-x", "7", "foo"]  # the program's, which it ignores
+# The program's, which it ignores: plain words, and dash-words after "--".
+IGNORED_ARGUMENTS = ["x", "7", "-", "foo", "--", "-x", "--fullscreen"]
 UNSET = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")
 
 
@@ -475,6 +476,7 @@ WINDOW_CASES = {
     "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
     "depth30": WindowCase(shows_picture, screen="1280x1024x30"),
     "fullscreen": WindowCase(covers_the_screen, arguments=["--fullscreen", *IGNORED_ARGUMENTS]),
+    "fullscreen_abbreviated": WindowCase(covers_the_screen, arguments=["x", "--full"]),
     "key": WindowCase(key("a")),
     "mute_key": WindowCase(key("XF86AudioMute")),
     "close": WindowCase(close_request),
@@ -513,22 +515,46 @@ class PlainCase:
     status: int
     line: typing.Optional[str]
     output: str = ""
-    full_stdout: bool = False
+    stdout: str = "pipe"  # or "full" (a full device), "closed"
 
 
 CANNOT_OPEN = "adcrawl: cannot open a display: "
+HELP = r"Usage: adcrawl .*--fullscreen"
+VERSION = r"adcrawl \d+\.\d+\.\d+\n\Z"
 CANNOT_WRITE = "adcrawl: cannot write standard output: No space left on device"
+CLOSED = "adcrawl: cannot write standard output: it is closed"
+USAGE = "adcrawl: unknown option "
+
+
+def refused(word, nearest=None):
+    """The usage line for an unknown option: status 2, the word, the guess."""
+    hint = f"; did you mean '{nearest}'?" if nearest else ""
+    return PlainCase("none", ["x", word, "--help"], 2, f"{USAGE}'{word}'{hint} (see --help)")
+
+
 SKIPPED = 77  # as ctest is told
 PLAIN_CASES = {
     "no_display": PlainCase("none", IGNORED_ARGUMENTS, 1, CANNOT_OPEN),
     "no_server": PlainCase("unused", [], 1, CANNOT_OPEN),
     "depth8": PlainCase("1280x1024x8", [], 1, "adcrawl: cannot draw on this display: "),
-    "help": PlainCase("none", ["-x", "--help"], 0, None, r"Usage: adcrawl .*--fullscreen"),
-    "version": PlainCase("none", ["--version", "y"], 0, None, r"adcrawl \d+\.\d+\.\d+\n\Z"),
+    "help": PlainCase("none", ["x", "--help", "--bad"], 0, None, HELP),
+    "help_short": PlainCase("none", ["-h"], 0, None, HELP),
+    "help_abbreviated": PlainCase("none", ["--he"], 0, None, HELP),
+    "version": PlainCase("none", ["--version", "y"], 0, None, VERSION),
+    "version_short": PlainCase("none", ["-V", "-x"], 0, None, VERSION),
     "options_end": PlainCase("none", ["--", "--help"], 1, CANNOT_OPEN),
     "empty_display": PlainCase("empty", [], 1, CANNOT_OPEN + "DISPLAY is empty"),
-    "help_full": PlainCase("none", ["--help"], 1, CANNOT_WRITE, full_stdout=True),
-    "version_full": PlainCase("none", ["--version"], 1, CANNOT_WRITE, full_stdout=True),
+    "help_full": PlainCase("none", ["--help"], 1, CANNOT_WRITE, stdout="full"),
+    "version_full": PlainCase("none", ["--version"], 1, CANNOT_WRITE, stdout="full"),
+    "help_closed": PlainCase("none", ["--help"], 1, CLOSED, stdout="closed"),
+    "version_closed": PlainCase("none", ["-V"], 1, CLOSED, stdout="closed"),
+    "typo": refused("--fulscreen", "--fullscreen"),
+    "capitals": refused("--FULLSCREEN", "--fullscreen"),
+    "single_dash": refused("-fullscreen", "--fullscreen"),
+    "short_typo": refused("-v", "-V"),
+    "unknown_dash": refused("-x"),
+    "value_refused": PlainCase("none", ["--fullscreen=yes"], 2,
+                               "adcrawl: '--fullscreen' takes no value (see --help)"),
 }
 
 
@@ -542,9 +568,9 @@ def unused_display():
 
 @contextlib.contextmanager
 def standard_output(case):
-    """A pipe, or a full device made in a folder of the test's own."""
-    if not case.full_stdout:
-        yield subprocess.PIPE
+    """A pipe, none, or a full device made in a folder of the test's own."""
+    if case.stdout != "full":
+        yield subprocess.PIPE if case.stdout == "pipe" else None
         return
     with tempfile.TemporaryDirectory() as workdir:
         path = os.path.join(workdir, "full")
@@ -563,8 +589,10 @@ def run_plain(adcrawl, case, display):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.monotonic()
     with standard_output(case) as stdout:
+        closed = (lambda: os.close(1)) if case.stdout == "closed" else None
         result = subprocess.run([adcrawl, *case.arguments], env=env, stdout=stdout,
-                                stderr=subprocess.PIPE, timeout=STARTUP_TIMEOUT)
+                                stderr=subprocess.PIPE, timeout=STARTUP_TIMEOUT,
+                                preexec_fn=closed)
     elapsed = time.monotonic() - started
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime

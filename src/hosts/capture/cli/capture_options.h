@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/capture/output/capture_errors.h"
+#include "hosts/export/frame_recorder.h"
+#include "hosts/export/gif_timing.h"
+#include "hosts/export/image_scaling.h"
+
+namespace adcrawl::capture {
+
+enum class Request { kCapture, kHelp, kVersion };
+
+inline constexpr std::uint64_t kDefaultFrames = 780;
+inline constexpr int kDefaultIconSize = 48;
+
+enum class ExportKind { kRaw, kRgb, kPalette, kPngFolder, kPngStill, kGif, kIcon };
+
+struct OutputRequest {
+  ExportKind kind = ExportKind::kRaw;
+  std::string path;  // never empty; a folder for kPngFolder
+  bool operator==(const OutputRequest&) const = default;
+};
+
+struct CaptureOptions {
+  CaptureOptions() { recording.frame_count = kDefaultFrames; }
+
+  Request request = Request::kCapture;
+  Recording recording;
+  std::vector<OutputRequest> outputs;        // in argument order
+  std::optional<std::uint64_t> still_frame;  // without it, the first frame recorded
+  std::uint64_t gif_step = kMinimumGifStep;
+  Enlargement enlargement;
+  int icon_size = kDefaultIconSize;
+};
+
+// The crawl frame a still shows.
+std::uint64_t StillFrame(const CaptureOptions& options);
+
+// The arguments after the program name, read as GNU tools read theirs. Throws UsageError.
+CaptureOptions ParseArguments(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+
+}  // namespace adcrawl::capture

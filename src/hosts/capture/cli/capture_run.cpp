@@ -1,0 +1,55 @@
+#include "hosts/capture/cli/capture_run.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "hosts/capture/cli/exports.h"
+#include "hosts/capture/cli/output_checks.h"
+#include "hosts/capture/cli/progress_line.h"
+#include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/stop_signals.h"
+
+namespace adcrawl::capture {
+
+int RunCapture(const CaptureOptions& options) {
+  const bool to_standard_output = CheckOutputs(options);
+  const std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
+  ProgressLine progress(options.recording.first_frame, RecordedFrames(options.recording),
+                        ProgressLine::StandardError());
+  std::vector<FrameConsumer*> consumers;
+  consumers.reserve(exports.size() + 1);
+  for (const auto& consumer : exports) {
+    consumers.push_back(consumer.get());
+  }
+  consumers.push_back(&progress);
+  // A pipe into a video encoder carries the frames and nothing else.
+  const int status =
+      Record(options.recording, consumers, to_standard_output ? stderr : stdout, ThrowIfStopped);
+  if (status != 0) {
+    return status;
+  }
+  for (FrameConsumer* consumer : consumers) {
+    consumer->Finish();
+  }
+  const StopSignalsHeld held;
+  ThrowIfStopped();
+  // Renames within their folders, which fail hardly ever; one that does cannot
+  // take back those before it.
+  std::size_t committed = 0;
+  try {
+    for (FrameConsumer* consumer : consumers) {
+      consumer->Commit();
+      ++committed;
+    }
+  } catch (const IoError& error) {
+    if (committed == 0) {
+      throw;
+    }
+    throw IoError(std::string(error.what()) + "; the " + std::to_string(committed) +
+                  " output(s) before it were already put in place");
+  }
+  return status;
+}
+
+}  // namespace adcrawl::capture

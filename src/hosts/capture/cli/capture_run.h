@@ -1,0 +1,14 @@
+#pragma once
+
+#include "hosts/capture/cli/capture_options.h"
+
+namespace adcrawl::capture {
+
+// One capture, all or nothing: the outputs are checked and opened, the
+// program runs, and only when it and every output succeeded are all file
+// outputs put in place together. Returns the program's exit status. Throws
+// UsageError and IoError, and Stopped for a stop signal; whatever ends it
+// early leaves every path as it was, and streams with what they were sent.
+int RunCapture(const CaptureOptions& options);
+
+}  // namespace adcrawl::capture

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "hosts/capture/cli/capture_options.h"
+#include "hosts/export/frame_consumer.h"
+
+namespace adcrawl::capture {
+
+// Every export the options ask for, in their order, its file or folder already
+// opened. Throws IoError when one cannot be, and Stopped when a stop signal
+// comes while a FIFO waits for its reader.
+std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& options);
+
+}  // namespace adcrawl::capture

@@ -1,0 +1,56 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/capture/cli/capture_options.h"
+#include "hosts/capture/cli/capture_run.h"
+#include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/printable_text.h"
+#include "hosts/capture/output/stop_signals.h"
+#include "hosts/common/standard_streams.h"
+
+namespace {
+
+constexpr int kIoFailure = 1;
+constexpr int kUsageFailure = 2;
+
+int Fail(const std::string& message, int status) {
+  const std::string line = "adcrawl-capture: " + adcrawl::capture::PrintableText(message) + "\n";
+  std::fputs(line.c_str(), stderr);
+  return status;
+}
+
+void WriteToStandardOutput(const std::string& text) {
+  using adcrawl::capture::OutputFile;
+  OutputFile out(adcrawl::capture::kStandardOutputName, OutputFile::Content::kText);
+  out.Write(text.data(), text.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace adcrawl::capture;
+  adcrawl::hosts::OpenClosedStandardStreams();
+  CatchStopSignals();
+  try {
+    const CaptureOptions options = ParseArguments({argv + 1, argv + argc});
+    switch (options.request) {
+      case Request::kHelp:
+        WriteToStandardOutput(HelpText());
+        return 0;
+      case Request::kVersion:
+        WriteToStandardOutput("adcrawl-capture " ADCRAWL_VERSION "\n");
+        return 0;
+      case Request::kCapture:
+        return RunCapture(options);
+    }
+  } catch (const UsageError& error) {
+    return Fail(std::string(error.what()) + " (see --help)", kUsageFailure);
+  } catch (const IoError& error) {
+    return Fail(error.what(), kIoFailure);
+  } catch (const Stopped& stop) {
+    EndAsSignalled(stop.signal);
+  }
+  return 0;
+}

@@ -1,0 +1,309 @@
+// Every kind of target an output can name, every way a run can end, and what
+// must hold after each, run against the built tool.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "output_scene.h"
+#include "support/tool_runner.h"
+
+namespace adcrawl::capture {
+namespace {
+
+using testing::Make;
+using testing::RunTool;
+using testing::Scene;
+using testing::ScratchFolder;
+using testing::Thing;
+using testing::ToolProcess;
+using testing::ToolRun;
+using testing::ToolSetup;
+
+enum class Needs { kNothing, kRoot, kNotRoot };
+
+struct OutputCase {
+  const char* what = "";
+  std::vector<Thing> things = {};
+  // "@" the scratch folder, "#" /dev/fd/N of a pipe read by a child process.
+  std::vector<std::string> arguments = {};
+  int signal = 0;                    // sent once the run is writing
+  bool closed_pipe = false;          // standard output is a pipe whose reader has gone
+  bool ignored_pipe_signal = false;  // SIGPIPE ignored, as a parent may leave it
+  bool closed_streams = false;
+  int status = 0;
+  bool signalled = false;
+  // Every entry in the scratch folder afterwards: "old 600" (the old bytes),
+  // "new 644" (other bytes), "fifo", "link -> x", "folder", "device 1,3".
+  std::map<std::string, std::string> after = {};
+  long read = -1;  // bytes the FIFO's or the pipe's reader got
+  Needs needs = Needs::kNothing;
+};
+
+const std::string kLongName(250, 'n');
+
+const OutputCase kCases[] = {
+    {.what = "a new file",
+     .arguments = {"--frames", "2", "--raw", "@/new.raw"},
+     .after = {{"new.raw", "new 644"}}},
+    {.what = "an existing file keeps its permission bits",
+     .things = {{Make::kOldFile, "old.raw"}},
+     .arguments = {"--frames", "2", "--raw", "@/old.raw"},
+     .after = {{"old.raw", "new 600"}}},
+    {.what = "a 250-character name",
+     .arguments = {"--frames", "1", "--raw", "@/" + kLongName},
+     .after = {{kLongName, "new 644"}}},
+    {.what = "a FIFO read by a child process",
+     .things = {{Make::kFifo, "fifo"}},
+     .arguments = {"--frames", "2", "--raw", "@/fifo"},
+     .after = {{"fifo", "fifo"}},
+     .read = 128000},
+    {.what = "/dev/fd/N of a pipe", .arguments = {"--frames", "2", "--rgb", "#"}, .read = 384000},
+    {.what = "a symbolic link to a file is replaced, its target kept",
+     .things = {{Make::kOldFile, "target"}, {Make::kSymlink, "link", "target"}},
+     .arguments = {"--frames", "2", "--raw", "@/link"},
+     .after = {{"link", "new 600"}, {"target", "old 600"}}},
+    {.what = "a symbolic link to a FIFO is written through",
+     .things = {{Make::kFifo, "fifo"}, {Make::kSymlink, "link", "fifo"}},
+     .arguments = {"--frames", "2", "--raw", "@/link"},
+     .after = {{"fifo", "fifo"}, {"link", "link -> fifo"}},
+     .read = 128000},
+    {.what = "a folder",
+     .things = {{Make::kFolder, "dir"}, {Make::kOldFile, "dir/keep"}},
+     .arguments = {"--frames", "2", "--raw", "@/dir"},
+     .status = 1,
+     .after = {{"dir", "folder"}, {"dir/keep", "old 600"}}},
+    {.what = "a missing folder",
+     .arguments = {"--frames", "2", "--gif", "@/missing/x.gif"},
+     .status = 1},
+    {.what = "an unwritable folder",
+     .things = {{Make::kUnwritableFolder, "ro"}},
+     .arguments = {"--frames", "2", "--raw", "@/ro/x.raw"},
+     .status = 1,
+     .after = {{"ro", "folder"}},
+     .needs = Needs::kNotRoot},
+    {.what = "an unwritable folder for --png",
+     .things = {{Make::kUnwritableFolder, "ro"}},
+     .arguments = {"--frames", "2", "--png", "@/ro/png"},
+     .status = 1,
+     .after = {{"ro", "folder"}},
+     .needs = Needs::kNotRoot},
+    {.what = "a full file system",
+     .things = {{Make::kSmallFileSystem, "small"}, {Make::kOldFile, "small/old.raw"}},
+     .arguments = {"--frames", "3", "--palette", "@/small/p", "--raw", "@/small/old.raw"},
+     .status = 1,
+     .after = {{"small", "folder"}, {"small/old.raw", "old 600"}}},
+    {.what = "a device node of our own",
+     .things = {{Make::kNullDevice, "null"}},
+     .arguments = {"--frames", "2", "--raw", "@/null"},
+     .after = {{"null", "device 1,3"}},
+     .needs = Needs::kRoot},
+    {.what = "a full device among several outputs",
+     .things = {{Make::kFullDevice, "full"}, {Make::kOldFile, "old.gif"}},
+     .arguments = {"--frames", "2", "--gif", "@/old.gif", "--raw", "@/full", "--png", "@/png"},
+     .status = 1,
+     .after = {{"full", "device 1,7"}, {"old.gif", "old 600"}},
+     .needs = Needs::kRoot},
+    {.what = "one output failing among several",
+     .things = {{Make::kFileSizeLimit, ""}, {Make::kOldFile, "p"}},
+     .arguments = {"--frames", "3", "--palette", "@/p", "--raw", "@/r"},
+     .status = 1,
+     .after = {{"p", "old 600"}}},
+    {.what = "named temporaries where unnamed ones cannot be linked in",
+     .things = {{Make::kNoUnnamedFiles, ""}, {Make::kOldFile, "old.raw"}},
+     .arguments = {"--frames", "2", "--raw", "@/old.raw", "--gif", "@/new.gif"},
+     .after = {{"old.raw", "new 600"}, {"new.gif", "new 644"}},
+     .needs = Needs::kRoot},
+    {.what = "named temporaries removed when a signal comes",
+     .things = {{Make::kNoUnnamedFiles, ""}, {Make::kOldFile, "old.raw"}},
+     .arguments = {"--frames", "100000", "--raw", "@/old.raw", "--gif", "@/new.gif"},
+     .signal = SIGTERM,
+     .status = 143,
+     .signalled = true,
+     .after = {{"old.raw", "old 600"}},
+     .needs = Needs::kRoot},
+    {.what = "named temporaries removed when an output fails",
+     .things = {{Make::kNoUnnamedFiles, ""},
+                {Make::kFileSizeLimit, ""},
+                {Make::kOldFile, "old.raw"}},
+     .arguments = {"--frames", "3", "--gif", "@/new.gif", "--raw", "@/old.raw"},
+     .status = 1,
+     .after = {{"old.raw", "old 600"}},
+     .needs = Needs::kRoot},
+    {.what = "the program's own failure",
+     .things = {{Make::kOldFile, "old.raw"},
+                {Make::kFolder, "png"},
+                {Make::kOldFile, "png/frame_000000.png"},
+                {Make::kFifo, "fifo"}},
+     .arguments = {"--free-store", "0", "--raw", "@/old.raw", "--png", "@/png", "--gif",
+                   "@/new.gif", "--rgb", "@/fifo"},
+     .status = 203,
+     .after = {{"old.raw", "old 600"},
+               {"png", "folder"},
+               {"png/frame_000000.png", "old 600"},
+               {"fifo", "fifo"}},
+     .read = 0},
+    {.what = "descriptors 0, 1 and 2 closed at the start",
+     .things = {{Make::kFifo, "fifo"}},
+     .arguments = {"--free-store", "0", "--raw", "@/fifo"},
+     .closed_streams = true,
+     .status = 203,
+     .after = {{"fifo", "fifo"}},
+     .read = 0},
+    {.what = "a closed pipe on standard output",
+     .things = {{Make::kOldFile, "old.gif"}},
+     .arguments = {"--frames", "100", "--gif", "@/old.gif", "--raw", "-"},
+     .closed_pipe = true,
+     .status = 141,
+     .signalled = true,
+     .after = {{"old.gif", "old 600"}}},
+    {.what = "a closed pipe on standard output with SIGPIPE ignored",
+     .things = {{Make::kOldFile, "old.gif"}},
+     .arguments = {"--frames", "100", "--gif", "@/old.gif", "--raw", "-"},
+     .closed_pipe = true,
+     .ignored_pipe_signal = true,
+     .status = 1,
+     .after = {{"old.gif", "old 600"}}},
+    {.what = "an export to a standard output closed at the start",
+     .things = {{Make::kOldFile, "old.gif"}},
+     .arguments = {"--frames", "2", "--gif", "@/old.gif", "--raw", "-"},
+     .closed_streams = true,
+     .status = 1,
+     .after = {{"old.gif", "old 600"}}},
+    {.what = "two spellings of one file",
+     .things = {{Make::kOldFile, "a"}},
+     .arguments = {"--raw", "@/a", "--gif", "@/./a"},
+     .status = 2,
+     .after = {{"a", "old 600"}}},
+    {.what = "a still that is also a frame of --png",
+     .arguments = {"--frames", "2", "--png", "@/png", "--still", "@/png/frame_000001.png"},
+     .status = 2},
+    {.what = "an empty name", .arguments = {"--frames", "2", "--raw", ""}, .status = 2},
+    {.what = "--png into a folder that holds other files",
+     .things = {{Make::kFolder, "png"},
+                {Make::kOldFile, "png/frame_000001.png"},
+                {Make::kOldFile, "png/notes"}},
+     .arguments = {"--frames", "2", "--png", "@/png"},
+     .after = {{"png", "folder"},
+               {"png/frame_000000.png", "new 644"},
+               {"png/frame_000001.png", "new 600"},
+               {"png/notes", "old 600"}}},
+};
+
+struct Ending {
+  int signal;
+  int status;
+  bool signalled;
+};
+
+// The same long run ended by each signal: nothing of it may remain.
+const Ending kSignalEndings[] = {
+    {SIGINT, 130, true},   {SIGTERM, 143, true},  {SIGHUP, 129, true},
+    {SIGQUIT, 131, false}, {SIGXFSZ, 153, false},
+};
+
+std::vector<OutputCase> AllCases() {
+  std::vector<OutputCase> cases(std::begin(kCases), std::end(kCases));
+  for (const Ending& ending : kSignalEndings) {
+    cases.push_back(
+        {.what = strsignal(ending.signal),
+         .things = {{Make::kOldFile, "old.raw"},
+                    {Make::kFolder, "png"},
+                    {Make::kOldFile, "png/frame_000000.png"}},
+         .arguments = {"--frames", "100000", "--png", "@/png", "--raw", "@/old.raw"},
+         .signal = ending.signal,
+         .status = ending.status,
+         .signalled = ending.signalled,
+         .after = {
+             {"old.raw", "old 600"}, {"png", "folder"}, {"png/frame_000000.png", "old 600"}}});
+  }
+  return cases;
+}
+
+bool Possible(Needs needs) {
+  const bool root = ::geteuid() == 0;
+  return needs == Needs::kNothing || (needs == Needs::kRoot) == root;
+}
+
+void ExpectMessages(const OutputCase& c, const ToolRun& run) {
+  if (c.closed_streams) {
+    return;
+  }
+  if (c.status == 1 || c.status == 2) {
+    EXPECT_EQ(run.err.rfind("adcrawl-capture: ", 0), 0U) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  } else {
+    EXPECT_EQ(run.err, "");
+  }
+  if (c.status != 203 && !c.closed_pipe) {
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(OutputCasesTest, EveryTargetAndEveryEnding) {
+  for (const OutputCase& c : AllCases()) {
+    SCOPED_TRACE(c.what);
+    if (!Possible(c.needs)) {
+      continue;
+    }
+    Scene scene;
+    ToolSetup setup;
+    if (!scene.Make(c.things, setup)) {
+      continue;
+    }
+    setup.close_standard_streams = c.closed_streams;
+    setup.ignore_pipe_signal = c.ignored_pipe_signal;
+    int closed_pipe[2] = {-1, -1};
+    if (c.closed_pipe) {
+      ASSERT_EQ(::pipe2(closed_pipe, O_CLOEXEC), 0);
+      ::close(closed_pipe[0]);
+      setup.stdout_fd = closed_pipe[1];
+    }
+    ToolProcess tool(scene.Arguments(c.arguments, setup), setup);
+    scene.Started();
+    if (c.closed_pipe) {
+      ::close(closed_pipe[1]);
+    }
+    if (c.signal != 0 && tool.AwaitWritingUnder(scene.prefix())) {
+      tool.Signal(c.signal);
+    }
+    const ToolRun run = tool.Wait();
+    if (setup.hide_fds && run.status == testing::kCannotHideFds) {
+      continue;
+    }
+    EXPECT_EQ(scene.JoinReaders(), c.read);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.signalled, c.signalled);
+    ExpectMessages(c, run);
+    EXPECT_EQ(scene.Entries(), c.after);
+  }
+}
+
+TEST(OutputCasesTest, TwoCapturesIntoOneFolderKeepEachOthersFrames) {
+  const ScratchFolder folder;
+  // The raw file stays open, so that the wait finds the run under way.
+  ToolProcess interrupted(
+      {"--frames", "100000", "--png", folder.Path("shared"), "--raw", folder.Path("r")});
+  ASSERT_TRUE(interrupted.AwaitWritingUnder(folder.Path("")));
+  const ToolRun finished = RunTool({"--frames", "2", "--png", folder.Path("shared")});
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  interrupted.Signal(SIGTERM);
+  EXPECT_EQ(interrupted.Wait().status, 143);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"shared"});
+  std::vector<std::string> frames;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("shared"))) {
+    frames.push_back(entry.path().filename().string());
+  }
+  std::sort(frames.begin(), frames.end());
+  EXPECT_EQ(frames, (std::vector<std::string>{"frame_000000.png", "frame_000001.png"}));
+}
+
+}  // namespace
+}  // namespace adcrawl::capture

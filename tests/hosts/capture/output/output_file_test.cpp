@@ -1,0 +1,125 @@
+#include "hosts/capture/output/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "hosts/capture/output/capture_errors.h"
+#include "support/image_decoders.h"
+#include "support/tool_runner.h"
+
+namespace adcrawl::capture {
+namespace {
+
+using testing::ReadFile;
+using testing::ScratchFolder;
+
+TEST(OutputFileTest, AppearsOnlyWhenCommitted) {
+  const ScratchFolder folder;
+  const std::string path = folder.Path("out.bin");
+  {
+    OutputFile file(path);
+    file.Write("abc", 3);
+    file.Finish();
+    // Unnamed where the file system allows it, else hidden.
+    for (const std::string& name : folder.Names()) {
+      EXPECT_EQ(name.rfind(kTemporaryPrefix, 0), 0U) << name;
+    }
+    file.Commit();
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
+  EXPECT_EQ(ReadFile(path), (testing::Bytes{'a', 'b', 'c'}));
+}
+
+TEST(OutputFileTest, LeavesNothingWithoutCommitAndKeepsAnOldFile) {
+  const ScratchFolder folder;
+  const std::string path = folder.Path("out.bin");
+  {
+    OutputFile first(path);
+    first.Write("old", 3);
+    first.Commit();
+  }
+  {
+    OutputFile second(path);
+    second.Write("new!", 4);
+    second.Finish();
+  }
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
+  EXPECT_EQ(ReadFile(path), (testing::Bytes{'o', 'l', 'd'}));
+}
+
+TEST(OutputFileTest, ANewFileInAPrivateFolderIsThereAtOnce) {
+  const ScratchFolder folder;
+  {
+    OutputFile file = OutputFile::CreateNew(folder.Path("frame.png"), "shown/frame.png");
+    file.Write("x", 1);
+  }
+  EXPECT_EQ(ReadFile(folder.Path("frame.png")), testing::Bytes{'x'});
+  try {
+    OutputFile again = OutputFile::CreateNew(folder.Path("frame.png"), "shown/frame.png");
+    ADD_FAILURE() << "made twice";
+  } catch (const IoError& error) {
+    EXPECT_NE(std::string(error.what()).find("shown/frame.png"), std::string::npos);
+  }
+}
+
+// Replaced as root, a file stays its owner's; set-user-ID and set-group-ID
+// bits stay with the owner kept.
+TEST(OutputFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
+  constexpr uid_t kNobody = 65534;
+  constexpr mode_t kMode = 06750;
+  const ScratchFolder folder;
+  const std::string path = folder.Path("out.bin");
+  {
+    OutputFile old(path);
+    old.Write("old", 3);
+    old.Finish();
+    old.Commit();
+  }
+  const uid_t owner = ::geteuid() == 0 ? kNobody : ::geteuid();
+  const gid_t group = ::geteuid() == 0 ? kNobody : ::getegid();
+  ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
+  ASSERT_EQ(::chmod(path.c_str(), kMode), 0);
+  {
+    OutputFile file(path);
+    file.Write("new", 3);
+    file.Finish();
+    file.Commit();
+  }
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, owner);
+  EXPECT_EQ(status.st_gid, group);
+  EXPECT_EQ(status.st_mode & 07777, kMode);
+}
+
+// A folder or a FIFO made at the path during the run is found before any
+// output is put in place, and left alone.
+TEST(OutputFileTest, WhatAppearsAtThePathFailsTheFinish) {
+  for (const bool fifo : {false, true}) {
+    const ScratchFolder folder;
+    const std::string path = folder.Path("b");
+    {
+      OutputFile file(path);
+      file.Write("abc", 3);
+      ASSERT_EQ(fifo ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0755), 0);
+      EXPECT_THROW(file.Finish(), IoError) << fifo;
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"b"});
+    struct stat status {};
+    ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+    EXPECT_EQ(fifo ? S_ISFIFO(status.st_mode) : S_ISDIR(status.st_mode), true);
+  }
+}
+
+TEST(OutputFileTest, UncreatableNamesThrow) {
+  const ScratchFolder folder;
+  for (const std::string& path :
+       {folder.Path("missing/out.bin"), folder.Path(""), std::string("/proc/adcrawl-capture-test"),
+        std::string("/proc/self/fd/987")}) {
+    EXPECT_THROW(OutputFile file(path), IoError) << path;
+  }
+}
+
+}  // namespace
+}  // namespace adcrawl::capture

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/tool_runner.h"
+
+namespace adcrawl::capture::testing {
+
+inline constexpr char kOld[] = "old";
+inline constexpr mode_t kOldPermissions = 0600;
+inline constexpr long kSmallFileSystemBytes = 128 * 1024;
+
+// What a case puts in the scratch folder before the run.
+enum class Make {
+  kOldFile,           // "old", mode 0600
+  kFifo,              // with a child reading it
+  kSymlink,           // to `target`
+  kFolder,            // an empty folder
+  kUnwritableFolder,  // mode 0555, for a user other than root
+  kSmallFileSystem,   // a small tmpfs where mounting is allowed, else RLIMIT_FSIZE
+  kNullDevice,        // device nodes of our own, made with mknod, as root
+  kFullDevice,
+  kFileSizeLimit,   // RLIMIT_FSIZE on the tool, with SIGXFSZ ignored; no name
+  kNoUnnamedFiles,  // the tool sees an empty /proc/self/fd, as root; no name
+};
+
+struct Thing {
+  Make make;
+  std::string name;
+  std::string target = {};
+};
+
+class Reader;
+class SmallFileSystem;
+
+// The scratch folder of one case with the things in it, and their readers.
+class Scene {
+ public:
+  Scene();
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // False when this machine cannot make one of them.
+  bool Make(const std::vector<Thing>& things, ToolSetup& setup);
+  // "@/x" is x in the scratch folder; "#" becomes /dev/fd/N of a new pipe
+  // that a child process reads.
+  std::vector<std::string> Arguments(const std::vector<std::string>& arguments, ToolSetup& setup);
+  // After the start: the tool holds the pipe's write end alone.
+  void Started();
+  // Once the tool has ended: all the readers got together, or -1 without one.
+  long JoinReaders();
+
+  std::string prefix() const { return folder_.Path(""); }
+  // Every entry below the scratch folder: "old 600" (the old bytes), "new 644"
+  // (other bytes), "empty 644", "fifo", "link -> x", "folder", "device 1,3".
+  std::map<std::string, std::string> Entries() const;
+
+ private:
+  ScratchFolder folder_;
+  std::unique_ptr<SmallFileSystem> small_;
+  std::vector<std::unique_ptr<Reader>> readers_;
+  int pipe_writer_ = -1;
+};
+
+}  // namespace adcrawl::capture::testing

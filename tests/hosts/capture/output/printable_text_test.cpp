@@ -1,0 +1,32 @@
+#include "hosts/capture/output/printable_text.h"
+
+#include <gtest/gtest.h>
+
+namespace adcrawl::capture {
+namespace {
+
+TEST(PrintableTextTest, EscapesControlsAndBrokenUtf8AndKeepsText) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } kCases[] = {
+      {"plain/name.raw", "plain/name.raw"},
+      {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80",
+       "caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"},
+      {"a\nb\tc\rd\x1b[2J\x7f", R"(a\nb\tc\rd\x1b[2J\x7f)"},
+      // C1 controls: the CSI of some terminals, and the first and last of them.
+      {"x\xc2\x9b"
+       "2J \xc2\x80 \xc2\x9f \xc2\xa0",
+       "x\\xc2\\x9b2J \\xc2\\x80 \\xc2\\x9f \xc2\xa0"},
+      {"raw \x9b and \xff\xfe", R"(raw \x9b and \xff\xfe)"},
+      // Overlong, a surrogate, past U+10FFFF, cut short at the end.
+      {"\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe6\x97",
+       R"(\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe6\x97)"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
+  }
+}
+
+}  // namespace
+}  // namespace adcrawl::capture

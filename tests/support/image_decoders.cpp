@@ -1,0 +1,162 @@
+#include "support/image_decoders.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/colour_levels.h"
+
+namespace adcrawl::capture::testing {
+
+Bytes ScreenColours(const Bytes& indices, const platform::Palette& palette) {
+  Bytes rgb;
+  rgb.reserve(indices.size() * 3);
+  for (const std::uint8_t index : indices) {
+    for (int component = 0; component < 3; ++component) {
+      rgb.push_back(platform::EightBitLevel(palette[index * 3 + component]));
+    }
+  }
+  return rgb;
+}
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+DecodedPng DecodePng(const std::string& path) {
+  DecodedPng decoded;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr) << path;
+  if (file == nullptr) {
+    return decoded;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(png_get_bit_depth(png, info), 8);
+    decoded.width = static_cast<int>(png_get_image_width(png, info));
+    decoded.height = static_cast<int>(png_get_image_height(png, info));
+    png_bytepp rows = png_get_rows(png, info);
+    for (int y = 0; y < decoded.height; ++y) {
+      decoded.indices.insert(decoded.indices.end(), rows[y], rows[y] + decoded.width);
+    }
+    png_colorp palette = nullptr;
+    int entries = 0;
+    png_get_PLTE(png, info, &palette, &entries);
+    decoded.entries = entries;
+    for (int n = 0; n < entries && n < 256; ++n) {
+      decoded.colours[n * 3] = palette[n].red;
+      decoded.colours[n * 3 + 1] = palette[n].green;
+      decoded.colours[n * 3 + 2] = palette[n].blue;
+    }
+    for (const std::uint8_t index : decoded.indices) {
+      EXPECT_LT(index, entries) << path;
+      decoded.rgb.insert(decoded.rgb.end(), &decoded.colours[index * 3],
+                         &decoded.colours[index * 3] + 3);
+    }
+    png_uint_32 x = 0;
+    png_uint_32 y = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &x, &y, &unit) != 0) {
+      decoded.pixels_per_unit_x = x;
+      decoded.pixels_per_unit_y = y;
+    }
+  } else {
+    ADD_FAILURE() << "libpng cannot read " << path;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return decoded;
+}
+
+DecodedRgbaPng DecodeRgbaPng(const std::string& path) {
+  DecodedRgbaPng decoded;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    ADD_FAILURE() << "libpng cannot read " << path << ": " << image.message;
+    return decoded;
+  }
+  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA)) << path;
+  image.format = PNG_FORMAT_RGBA;
+  decoded.width = static_cast<int>(image.width);
+  decoded.height = static_cast<int>(image.height);
+  decoded.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, decoded.rgba.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << "libpng cannot read " << path << ": " << image.message;
+  }
+  png_image_free(&image);
+  return decoded;
+}
+
+DecodedGif DecodeGif(const std::string& path) {
+  DecodedGif decoded;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  EXPECT_NE(gif, nullptr) << GifErrorString(error);
+  if (gif == nullptr) {
+    return decoded;
+  }
+  EXPECT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  decoded.width = gif->SWidth;
+  decoded.height = gif->SHeight;
+  EXPECT_NE(gif->SColorMap, nullptr);
+  if (gif->SColorMap != nullptr) {
+    decoded.entries = gif->SColorMap->ColorCount;
+    for (int n = 0; n < gif->SColorMap->ColorCount && n < 256; ++n) {
+      decoded.colours[n * 3] = gif->SColorMap->Colors[n].Red;
+      decoded.colours[n * 3 + 1] = gif->SColorMap->Colors[n].Green;
+      decoded.colours[n * 3 + 2] = gif->SColorMap->Colors[n].Blue;
+    }
+  }
+  Bytes canvas(static_cast<std::size_t>(gif->SWidth) * gif->SHeight * 3, 0);
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, i, &control);
+    for (int e = 0; e < image.ExtensionBlockCount; ++e) {
+      const ExtensionBlock& block = image.ExtensionBlocks[e];
+      if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+          std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0) {
+        decoded.loops = true;
+      }
+    }
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+    const GifImageDesc& area = image.ImageDesc;
+    const ColorMapObject* table = area.ColorMap != nullptr ? area.ColorMap : gif->SColorMap;
+    decoded.own_tables += area.ColorMap != nullptr ? 1 : 0;
+    EXPECT_TRUE(area.Left + area.Width <= gif->SWidth && area.Top + area.Height <= gif->SHeight);
+    for (int y = 0; y < area.Height && table != nullptr; ++y) {
+      for (int x = 0; x < area.Width; ++x) {
+        const std::uint8_t index = image.RasterBits[y * area.Width + x];
+        if (index == control.TransparentColor) {
+          continue;
+        }
+        EXPECT_LT(index, table->ColorCount) << path << " image " << i;
+        const GifColorType& colour = table->Colors[index];
+        std::uint8_t* pixel =
+            &canvas[(static_cast<std::size_t>(area.Top + y) * gif->SWidth + area.Left + x) * 3];
+        pixel[0] = colour.Red;
+        pixel[1] = colour.Green;
+        pixel[2] = colour.Blue;
+      }
+    }
+    decoded.frames.push_back(canvas);
+    decoded.delays.push_back(control.DelayTime);
+    decoded.areas.push_back({area.Left, area.Top, area.Width, area.Height});
+  }
+  DGifCloseFile(gif, &error);
+  return decoded;
+}
+
+}  // namespace adcrawl::capture::testing
