@@ -76,9 +76,12 @@
       }
     }
   });
-  document.addEventListener('pointercancel', function () {
-    tap = null;
-  });
+  // A touch held for the browser's menu is no tap either.
+  for (const type of ['pointercancel', 'contextmenu']) {
+    document.addEventListener(type, function () {
+      tap = null;
+    });
+  }
   window.addEventListener('pointerup', function (event) {
     if (event.pointerType !== 'touch') {
       page.release();

@@ -210,7 +210,8 @@ describe('the keys', () => {
     { key: 'Control+r', does: 'leaves' },
     { key: 'Alt+ArrowLeft', does: 'leaves' },
   ]) {
-    const what = { ends: 'ends the crawl', presses: 'presses it', leaves: 'is left to the browser' };
+    const what = { ends: 'ends the crawl', presses: 'presses it',
+      leaves: 'is left to the browser' };
     test(`${key}${focus ? ` at ${focus}` : ''} ${what[does]}`, async () => {
       const page = await Open();
       if (focus) {
@@ -317,7 +318,8 @@ describe('the controls', () => {
 describe('the words', () => {
   test('the picture has a name', async () => {
     const page = await Open();
-    const picture = page.getByRole('img', { name: /message .* crawling away over a field of stars/ });
+    const picture = page.getByRole('img',
+      { name: /message .* crawling away over a field of stars/ });
     assert.equal(await picture.count(), 1);
   });
 
@@ -481,7 +483,8 @@ describe('the page', () => {
     assert.equal(response.status(), 200);
     assert.equal(response.headers()['content-type'], 'image/png');
     const icon = Capture(['--frames', '1', '--icon', 'OUTPUT', '--icon-size', '32']);
-    assert.ok((await response.body()).equals(icon), 'the favicon differs from the capture tool\'s icon');
+    assert.ok((await response.body()).equals(icon),
+      'the favicon differs from the capture tool\'s icon');
   });
 
   test('the fullscreen control puts the picture and the bar on the whole screen', async () => {
