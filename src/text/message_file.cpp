@@ -19,11 +19,28 @@ bool InGlyphSet(char ch) {
 
 char Capital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
-// The bytes of the character that starts at `at`: a UTF-8 lead byte and the
-// continuation bytes it announces, so that the fault can show the character
-// as it was typed. Hosts escape whatever is not printable.
-std::string_view CharacterAt(std::string_view line, std::size_t at) {
+// A control character as an escape (\t, \x1b), so that the fault stays one
+// line of text.
+std::string Escaped(char control) {
+  if (control == '\t') {
+    return "\\t";
+  }
+  if (control == '\r') {
+    return "\\r";
+  }
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(control);
+  return std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xf];
+}
+
+// The character that starts at `at` as the fault shows it: a UTF-8 lead byte
+// and the continuation bytes it announces, as typed (hosts escape what their
+// terminal cannot show), or a control character escaped.
+std::string CharacterAt(std::string_view line, std::size_t at) {
   const auto lead = static_cast<unsigned char>(line[at]);
+  if (lead < ' ' || lead == 0x7f) {
+    return Escaped(line[at]);
+  }
   std::size_t length = 1;
   if ((lead & 0xe0) == 0xc0) {
     length = 2;
@@ -37,10 +54,10 @@ std::string_view CharacterAt(std::string_view line, std::size_t at) {
          (static_cast<unsigned char>(line[end]) & 0xc0) == 0x80) {
     ++end;
   }
-  return line.substr(at, end - at);
+  return std::string(line.substr(at, end - at));
 }
 
-std::string Quoted(std::string_view character) {
+std::string Quoted(const std::string& character) {
   const char quote = character == "'" ? '"' : '\'';
   return quote + std::string(character) + quote;
 }

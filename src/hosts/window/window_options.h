@@ -17,6 +17,8 @@ struct WindowOptions {
   // A screensaver's window to draw in (see HandedOverWindow).
   bool root = false;
   std::optional<unsigned long> window_id = std::nullopt;
+  std::optional<std::string> message = std::nullopt;  // a file, "-" for standard input
+  bool print_message = false;
   bool help = false;
   bool version = false;
 
@@ -43,8 +45,8 @@ struct OptionRow {
 
 std::span<const OptionRow> WindowOptionTable();
 
-// Reads the arguments after the program's name. --help and --version act as
-// soon as they are reached, whatever follows. Throws UsageError for an
+// Reads the arguments after the program's name. --help, --version and
+// --print-message act as soon as they are reached, whatever follows. Throws UsageError for an
 // argument that begins with "-" and is none of ours (before "--").
 WindowOptions ReadWindowOptions(const std::vector<std::string_view>& arguments);
 

@@ -7,8 +7,8 @@
 #include "hosts/capture/cli/option_docs.h"
 #include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/output_file.h"
-#include "hosts/capture/output/printable_text.h"
 #include "hosts/capture/output/stop_signals.h"
+#include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr int kIoFailure = 1;
 constexpr int kUsageFailure = 2;
 
 int Fail(const std::string& message, int status) {
-  const std::string line = "adcrawl-capture: " + adcrawl::capture::PrintableText(message) + "\n";
+  const std::string line = "adcrawl-capture: " + adcrawl::hosts::PrintableText(message) + "\n";
   std::fputs(line.c_str(), stderr);
   return status;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace adcrawl::capture {
+namespace adcrawl::hosts {
 
 // `text` with its control characters, C1 controls (U+0080..U+009F) included,
 // and the bytes that are not well-formed UTF-8 written as escapes (\n, \t,
@@ -10,4 +10,4 @@ namespace adcrawl::capture {
 // line or drive the terminal. Other UTF-8 text stays as it is.
 std::string PrintableText(const std::string& text);
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::hosts
