@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "hosts/window/quiet_standard_error.h"
+#include "hosts/window/stop_signals.h"
 #include "hosts/window/wayland_probe.h"
 #include "hosts/window/x11_display.h"
 
@@ -116,6 +117,7 @@ std::optional<std::string> StartVideo() {
         }
       }
       tried_direct = tried_direct || SDL_strcasecmp(driver, "kmsdrm") == 0;
+      NoteProgress();
       SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         return std::nullopt;
