@@ -19,8 +19,8 @@ import tempfile
 import time
 
 from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, SKIPPED, STARTUP_TIMEOUT,
-                         Failure, check_lines, check_picture, headless_frames, parse_xwd,
-                         process_state, user_environment, xvfb)
+                         TRUE_COLOR, Failure, Screenshot, check_lines, check_picture,
+                         headless_frames, parse_xwd, process_state, user_environment, xvfb)
 
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
@@ -237,7 +237,7 @@ def parse_ppm(data):
         offset = start + 3 * (y * width + x)
         return tuple(data[offset:offset + 3])
 
-    return width, height, pixel
+    return Screenshot(width, height, pixel, TRUE_COLOR)  # grim's pixels are plain RGB
 
 
 def sanitizer_options():
