@@ -624,6 +624,18 @@ describe('the letterbox', () => {
 });
 
 describe('the GIF download', () => {
+  test('from a server that gives .wasm files another type, is made without a warning', async () => {
+    const page = await Open({ running: false, prepare: (context) => context.route('**/*.wasm',
+      async (route) => route.fulfill({ response: await route.fetch(),
+        contentType: 'application/octet-stream' })) });
+    const said = [];
+    page.on('console', (message) => said.push(`${message.type()}: ${message.text()}`));
+    await Until(page, () => window.adcrawl.running);
+    await AdvanceToFrame(page, 10);
+    await Promise.all([page.waitForEvent('download'), page.locator('#gif').click()]);
+    assert.deepEqual(said, []);
+  });
+
   test('pressed again while the GIF is made, makes only the one', async () => {
     // Each request to the GIF's worker counted, and held back until the presses are done.
     const page = await Open({ prepare: (context) => context.addInitScript(() => {
