@@ -251,16 +251,16 @@ def headless_frames(helpers, first, last, workdir, message=None):
     return frames, colours
 
 
-def close(a, b):
-    return all(abs(p - q) <= COLOUR_TOLERANCE for p, q in zip(a, b))
+def close(a, b, tolerance=COLOUR_TOLERANCE):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
-def misses(samples, pair, colours):
+def misses(samples, pair, colours, tolerance=COLOUR_TOLERANCE):
     """Samples that show neither frame of the pair, in the crawl and elsewhere."""
     crawl = other = 0
     for (x, y), seen in samples.items():
         offset = y * SCREEN_WIDTH + x
-        if not any(close(seen, colours[frame[offset]]) for frame in pair):
+        if not any(close(seen, colours[frame[offset]], tolerance) for frame in pair):
             if y in CRAWL_ROWS:
                 crawl += 1
             else:
@@ -268,8 +268,9 @@ def misses(samples, pair, colours):
     return crawl, other
 
 
-def check_picture(shot, frames, colours):
-    """The window shows one of the frames, at 4:3 between black bars."""
+def check_picture(shot, frames, colours, exact=False):
+    """The window shows one of the frames, at 4:3 between black bars; `exact`:
+    every source pixel's centre in the exact colour."""
     width, height, pixel, visual_class = shot
     print(f"visual class {VISUAL_CLASSES.get(visual_class, visual_class)}")
     if visual_class != TRUE_COLOR:
@@ -285,14 +286,17 @@ def check_picture(shot, frames, colours):
     sparse = {key: value for key, value in samples.items() if key[0] % 4 == 0 and key[1] % 4 == 0}
     pairs = {number: (frames[number], frames[number + 1]) for number in sorted(frames)[:-1]}
     likely = sorted(pairs, key=lambda number: sum(misses(sparse, pairs[number], colours)))[:3]
+    tolerance = 0 if exact else COLOUR_TOLERANCE
     number, (crawl_misses, other_misses) = min(
-        ((number, misses(samples, pairs[number], colours)) for number in likely),
+        ((number, misses(samples, pairs[number], colours, tolerance)) for number in likely),
         key=lambda found: sum(found[1]))
     crawl_samples = SCREEN_WIDTH * len(CRAWL_ROWS)
     other_samples = SCREEN_WIDTH * SCREEN_HEIGHT - crawl_samples
     print(f"{width} x {height}: frames {number}, {number + 1} of {min(frames)}..{max(frames)}, "
           f"misses {crawl_misses}/{crawl_samples} in the crawl, "
           f"{other_misses}/{other_samples} elsewhere")
+    if exact and crawl_misses + other_misses > 0:
+        raise Failure("the window does not show the program's pixels exactly at their centres")
     if crawl_misses > crawl_samples // 50 or other_misses > other_samples // 200:
         raise Failure("the window does not show the program's picture")
     bars = [(x, y) for y in range(0, height, 7) for x in range(0, width, 7)
@@ -301,13 +305,13 @@ def check_picture(shot, frames, colours):
         raise Failure("the bars around the picture are not black")
 
 
-def check_shows_the_crawl(run, helpers, workdir):
+def check_shows_the_crawl(run, helpers, workdir, exact=False):
     run.wait_for_frames(150)
     shot = run.screenshot()
     # A picture shown late is logged at two retraces, and a display may lag, so
     # every crawl frame so far is a candidate.
     frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir, run.message)
-    check_picture(shot, frames, colours)
+    check_picture(shot, frames, colours, exact)
     return shot
 
 
@@ -505,6 +509,17 @@ def shows_own_message(run, helpers, workdir):
     raise Failure("the window shows the built-in message")
 
 
+def exact_below_twice(run, helpers, workdir):
+    """Sizes from 1x to 2x, where every pixel would be a blend without care."""
+    for size in ((638, 479), (400, 300), (533, 400)):
+        run.xdotool("windowsize", "--sync", run.window, *map(str, size))
+        run.wait_for_frames(run.frames_shown() + 10)
+        width, height, *_ = check_shows_the_crawl(run, helpers, workdir, exact=True)
+        if (width, height) != size:
+            raise Failure(f"resized window is {width} x {height}")
+    press_key(run)
+
+
 def covers_the_screen(run, helpers, workdir):
     run.wait_for_frames(20)
     if run.geometry() != (1280, 1024):
@@ -586,6 +601,7 @@ MESSAGE = "{message}"
 OWN_MESSAGE = "".join(["abcdefghij\r\n", "0123456789\r\n", "KLMNOPQRST\r\n", "\r\n"] * 20)
 WINDOW_CASES = {
     "picture": WindowCase(shows_picture_at_any_size),
+    "exact_sizes": WindowCase(exact_below_twice),
     "depth15": WindowCase(shows_picture, screen="1280x1024x15"),
     "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
     "depth30": WindowCase(shows_picture, screen="1280x1024x30"),
