@@ -28,6 +28,9 @@ class WindowPresenter {
   // Fits the picture to the window's current size and redraws it whole with the next picture.
   void Relayout();
   void ToggleFullscreen();
+  // Just out of fullscreen, once the window manager has framed the window
+  // again: window and frame wholly on screen, at the place asked for.
+  void KeepOnScreen();
 
  private:
   struct WindowDeleter {
@@ -35,6 +38,7 @@ class WindowPresenter {
   };
 
   void OpenWindow(PixelSize size, Uint32 flags);
+  void Place(const SDL_Rect& place);
   // The source rows that differ from what the window shows.
   ScreenRows ChangedRows(platform::ScreenPixels pixels, const platform::Palette& palette) const;
   void MapColours(const platform::Palette& palette);
@@ -49,6 +53,8 @@ class WindowPresenter {
   // when the scaler writes straight into the surface.
   std::vector<std::uint8_t> staging_;
   bool redraw_whole_ = true;
+  SDL_Rect windowed_;           // the window's size and place out of fullscreen
+  Uint64 returning_until_ = 0;  // SDL ticks: the window is still coming out of fullscreen
   std::array<std::uint8_t, platform::kVisibleBytes> shown_{};
   platform::Palette shown_palette_{};
   std::array<std::uint32_t, platform::kPaletteEntries> colours_{};  // in the scaler's format

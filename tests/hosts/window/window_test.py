@@ -381,6 +381,11 @@ class X11:
         self.lib.XFree(data)
         return items if item_format.value == 32 else []
 
+    def root(self):
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        return self.lib.XDefaultRootWindow(self.display)
+
     def focus(self, window):
         self.lib.XSetInputFocus(self.display, window, 2, 0)  # RevertToParent, CurrentTime
         self.lib.XSync(self.display, 0)
@@ -520,6 +525,58 @@ def exact_below_twice(run, helpers, workdir):
     press_key(run)
 
 
+def double_click(run):
+    run.xdotool("mousemove", "--window", run.window, "100", "100")
+    run.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+
+def settled_placement(run):
+    """The window's place once window manager and adcrawl are done moving it."""
+    last = None
+    for _ in range(100):
+        run.wait_for_frames(run.frames_shown() + 10)
+        values = run.placement()
+        if values == last:
+            return values
+        last = values
+    raise Failure("the window does not settle")
+
+
+def on_screen(values, screen):
+    width, height = screen
+    return (values["X"] >= 0 and values["Y"] >= 0 and values["X"] + values["WIDTH"] <= width and
+            values["Y"] + values["HEIGHT"] <= height)
+
+
+def leaves_fullscreen(screen, windowed):
+    """Started in fullscreen, a double-click gives the default window, on screen."""
+    def action(run, helpers, workdir):
+        before = settled_placement(run)
+        print(f"fullscreen: {before}")
+        double_click(run)
+        after = settled_placement(run)
+        print(f"left: {after}")
+        if (after["WIDTH"], after["HEIGHT"]) != windowed or not on_screen(after, screen):
+            raise Failure(f"the window is not {windowed[0]} x {windowed[1]} on the screen")
+        press_key(run)
+    return action
+
+
+def returns_from_fullscreen(run, helpers, workdir):
+    """Into fullscreen and out again: the window's size and place as before."""
+    run.xdotool("windowmove", "--sync", run.window, "30", "10")  # frame and all on screen
+    before = settled_placement(run)
+    double_click(run)
+    during = settled_placement(run)
+    time.sleep(1)  # two double-clicks, not one quadruple click
+    double_click(run)
+    after = settled_placement(run)
+    print(f"before {before}, fullscreen {during}, after {after}")
+    if during == before or after != before:
+        raise Failure("the window did not come back to its size and place")
+    press_key(run)
+
+
 def covers_the_screen(run, helpers, workdir):
     run.wait_for_frames(20)
     if run.geometry() != (1280, 1024):
@@ -593,6 +650,7 @@ class WindowCase:
     line: typing.Optional[str] = None  # how the one line on stderr starts; None for silence
     closed: tuple = ()  # standard descriptors adcrawl starts without
     message: typing.Optional[str] = None  # a message file's text, named by MESSAGE in arguments
+    window_manager: bool = False  # openbox on the server first
 
 
 LOST = "adcrawl: lost the display: "
@@ -607,6 +665,13 @@ WINDOW_CASES = {
     "depth30": WindowCase(shows_picture, screen="1280x1024x30"),
     "fullscreen": WindowCase(covers_the_screen, arguments=["--fullscreen", *IGNORED_ARGUMENTS]),
     "fullscreen_abbreviated": WindowCase(covers_the_screen, arguments=["x", "--full"]),
+    "fullscreen_left": WindowCase(leaves_fullscreen((1366, 768), (960, 720)), screen="1366x768x24",
+                                  arguments=["--fullscreen"]),
+    "fullscreen_left_wm": WindowCase(leaves_fullscreen((1366, 768), (960, 720)),
+                                     screen="1366x768x24", arguments=["--fullscreen"],
+                                     window_manager=True),
+    "fullscreen_return_wm": WindowCase(returns_from_fullscreen, screen="1366x768x24",
+                                       window_manager=True),
     "key": WindowCase(key("a")),
     "mute_key": WindowCase(key("XF86AudioMute")),
     # Keys SDL has no scan code for: one of the keymap's, and keysyms that
@@ -645,8 +710,34 @@ def with_message_file(arguments, message, workdir):
     return [path if word == MESSAGE else word for word in arguments], path
 
 
+@contextlib.contextmanager
+def window_manager(server, wanted):
+    """A window manager of the desktop's kind on the server, while it lasts."""
+    if not wanted:
+        yield
+        return
+    manager = subprocess.Popen(["openbox", "--sm-disable"],
+                               env=user_environment(DISPLAY=server.display),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        probe = X11(server.display)
+        try:
+            while not probe.cardinals(probe.root(), "_NET_SUPPORTING_WM_CHECK"):
+                if time.monotonic() > deadline or manager.poll() is not None:
+                    raise Failure("the window manager did not start")
+                time.sleep(0.05)
+        finally:
+            probe.close()
+        yield
+    finally:
+        manager.kill()
+        manager.wait()
+
+
 def run_window_case(case, adcrawl, helpers):
-    with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server:
+    with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server, \
+            window_manager(server, case.window_manager):
         arguments, message = with_message_file(case.arguments, case.message, workdir)
         run = Run(adcrawl, server, arguments, workdir, case.closed, message)
         try:
