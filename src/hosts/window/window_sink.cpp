@@ -28,7 +28,7 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   }
   NoteProgress();
   try {
-    presenter_.emplace(fullscreen_);
+    presenter_.emplace(fullscreen_, handed_over_);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }
