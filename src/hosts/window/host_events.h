@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -20,16 +21,21 @@ inline constexpr std::uint8_t kCloseRequestCode = 0x01;  // Esc
 // on, and hands the program the queue's next byte.
 class HostEvents final : public platform::KeySource {
  public:
-  explicit HostEvents(WindowActions& window) : window_(window) {}
+  explicit HostEvents(WindowActions& window);
 
   std::uint8_t LastByte(std::uint64_t retraces_begun, std::uint8_t held) override;
 
  private:
   // The byte the keyboard sends for the event, if any.
   std::optional<std::uint8_t> Handle(const SDL_Event& event);
+  // The byte for a key the window system sent that SDL knows no scan code for
+  // and so drops: every key ends the crawl, whatever it is.
+  std::optional<std::uint8_t> UntranslatedKey(const SDL_SysWMmsg& message);
 
   WindowActions& window_;
   platform::KeyQueue keys_;
+  static constexpr std::size_t kKeycodes = 256;
+  std::bitset<kKeycodes> untranslated_down_;  // by the window system's keycode
 };
 
 }  // namespace adcrawl::window
