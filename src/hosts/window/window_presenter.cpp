@@ -5,6 +5,8 @@
 #include <string>
 
 #include "hosts/export/crawl_icon.h"
+#include "hosts/window/screensaver_window.h"
+#include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
 #include "platform/colour_levels.h"
 
@@ -13,6 +15,7 @@ namespace {
 
 constexpr char kTitle[] = "adcrawl";
 constexpr PixelSize kFallbackUsable{1280, 960};
+constexpr PixelSize kWaylandDesktopRoom{40, 80};
 constexpr int kScalerBytesPerPixel = 4;
 constexpr Uint32 kScalerFormat = SDL_PIXELFORMAT_XRGB8888;
 constexpr int kIconSize = 64;
@@ -26,6 +29,11 @@ PixelSize UsableDisplaySize() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
     return kFallbackUsable;
+  }
+  // A Wayland compositor tells no client where its panels lie, nor how large
+  // the window's decorations come: room is kept for both.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+    return {bounds.w - kWaylandDesktopRoom.width, bounds.h - kWaylandDesktopRoom.height};
   }
   return {bounds.w, bounds.h};
 }
@@ -72,27 +80,30 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(bool fullscreen) {
+WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (handed_over) {
+    AdoptWindow(*handed_over);
+    return;
   }
   // Hidden until it can be drawn in, so a display it cannot use shows nothing.
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
   const PixelSize size = FirstWindowSize(fullscreen);
   OpenWindow(size, flags);
-  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
-    // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
-    // pixel; such displays offer one of 8 bits a channel as well, which the
-    // X server blends onto the screen.
-    const std::optional<unsigned long> visual = X11EightBitVisual(window_.get());
-    if (!visual) {
-      FailToDraw(window_.get());
-    }
+  // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
+  // pixel; such displays offer one of 8 bits a channel as well, which the X
+  // server blends onto the screen.
+  const bool drawable = framebuffer_.Surface(window_.get()) != nullptr;
+  if (const std::optional<unsigned long> visual = X11TrueColorVisual(window_.get(), drawable)) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
     OpenWindow(size, flags);
+  } else if (!drawable) {
+    FailToDraw(window_.get());
   }
   Relayout();
   if (!surface_) {
@@ -101,6 +112,7 @@ WindowPresenter::WindowPresenter(bool fullscreen) {
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
   SetIcon(window_.get());
   WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
   SDL_ShowWindow(window_.get());
 }
 
@@ -114,15 +126,34 @@ void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
   }
 }
 
+// The window stays its owner's: no icon, no showing, no fullscreen.
+void WindowPresenter::AdoptWindow(unsigned long handed_over) {
+  window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(handed_over)));
+  if (!window_) {
+    Fail("cannot draw in the window handed over");
+  }
+  ListenToHandedOverWindow(window_.get());
+  Relayout();
+  if (!surface_) {
+    FailToDraw(window_.get());
+  }
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
+}
+
 void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
   if (X11WindowLost()) {
     throw std::runtime_error("lost the display: another program destroyed the window");
+  }
+  if (WaylandDisplayLost()) {
+    throw std::runtime_error(kLostWaylandDisplay);
   }
   if (!scaler_) {
     return;
   }
   const ScreenRows changed = ChangedRows(pixels, palette);
-  if (changed.none()) {
+  if (changed.none() && !send_whole_frames_) {
     return;
   }
   if (palette != shown_palette_) {
@@ -156,18 +187,18 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
     ConvertRows(rows);
   }
   SDL_UnlockSurface(surface_);
-  if (redraw_whole_) {
-    SDL_UpdateWindowSurface(window_.get());
+  if (redraw_whole_ || send_whole_frames_) {
+    framebuffer_.Update(window_.get(), nullptr);
     redraw_whole_ = false;
   } else if (rows.last >= rows.first) {
     const SDL_Rect band{picture.x, picture.y + rows.first, picture.width,
                         rows.last - rows.first + 1};
-    SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+    framebuffer_.Update(window_.get(), &band);
   }
 }
 
 void WindowPresenter::Relayout() {
-  surface_ = SDL_GetWindowSurface(window_.get());
+  surface_ = framebuffer_.Surface(window_.get());
   if (!surface_) {
     scaler_.reset();
     return;
