@@ -2,7 +2,8 @@
 # Runs the optimised window host on private Xvfb servers for 10 seconds each,
 # in a 1280 x 960 window and fullscreen at 3840 x 2160, and prints for each the
 # CPU time it used, the program's pace, how many pictures reached the window
-# and how evenly they came.
+# and how evenly they came; then the same crawl in weston, on X11 (Xwayland)
+# and on Wayland side by side.
 # Goals: below 5 % of one core at 1280 x 960; the program at 70.086 frames a
 # second at every size (a picture that cannot be shown in time is skipped, the
 # program never waits for it); at 1280 x 960 every picture shown, the 99th
@@ -27,24 +28,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# measure SCREEN LABEL ARGUMENT...: one run on a server of its own.
-measure() {
-  local screen=$1 label=$2
-  shift 2
-  rm -f "$work/display" "$work/frames.log"
-  Xvfb -displayfd 3 -screen 0 "${screen}x$depth" -nolisten tcp 3>"$work/display" 2>/dev/null &
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$window_host/stat"; }
+
+# Starts a private Xvfb of the given size and exports its DISPLAY.
+start_server() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x$depth" -nolisten tcp 3>"$work/display" 2>/dev/null &
   server=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
   done
-  DISPLAY=":$(head -n 1 "$work/display")" ADCRAWL_FRAME_LOG="$work/frames.log" \
-    "$adcrawl" "$@" >/dev/null 2>"$work/stderr" &
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# measure_window SCREEN LABEL ARGUMENT...: one run on a server of its own.
+measure_window() {
+  local screen=$1 label=$2
+  shift 2
+  rm -f "$work/frames.log"
+  start_server "$screen"
+  ADCRAWL_FRAME_LOG="$work/frames.log" "$adcrawl" "$@" >/dev/null 2>"$work/stderr" &
   window_host=$!
-  DISPLAY=":$(head -n 1 "$work/display")" timeout 60 xdotool search --sync --name '^adcrawl$' >/dev/null
+  timeout 60 xdotool search --sync --name '^adcrawl$' >/dev/null
   sleep 1  # past the start
 
-  cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$window_host/stat"; }
   local ticks_before time_before lines_before ticks_after time_after lines_after
   ticks_before=$(cpu_ticks)
   time_before=$(date +%s.%N)
@@ -87,5 +95,76 @@ print(f"  picture interval: mean {sum(intervals) / len(intervals) / 1e6:.3f} ms,
 PYTHON
 }
 
-measure 1280x1024 "1280 x 960 window"
-measure 3840x2160 "3840 x 2160 fullscreen" --fullscreen
+measure_window 1280x1024 "1280 x 960 window"
+measure_window 3840x2160 "3840 x 2160 fullscreen" --fullscreen
+
+start_server 1280x1024
+# The same crawl in weston (its X11 backend on the same Xvfb, drawn without a
+# GPU): as an X11 client of weston's Xwayland and as a Wayland client, side by
+# side. Goal: Wayland within twice X11's CPU time and memory.
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --width=1280 --height=1024 \
+  --socket=bench --xwayland --idle-time=0 --log="$work/weston.log" >/dev/null 2>&1 &
+compositor=$!
+cleanup_weston() {
+  kill "$compositor" 2>/dev/null || true
+  cleanup
+}
+trap cleanup_weston EXIT
+for _ in $(seq 100); do
+  [ -S "$runtime/bench" ] && grep -q 'xserver listening' "$work/weston.log" && break
+  sleep 0.1
+done
+xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
+
+# Prints CPU %, resident MiB, threads and frames/s of a run with the given environment.
+measure() {
+  local log="$work/frames-$1.log"
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" ADCRAWL_FRAME_LOG="$log" "$@" \
+    "$adcrawl" >/dev/null 2>>"$work/stderr" &
+  window_host=$!
+  for _ in $(seq 600); do
+    [ -s "$log" ] && [ "$(wc -l <"$log")" -ge 70 ] && break
+    sleep 0.1
+  done
+  local ticks_before time_before frames_before
+  ticks_before=$(cpu_ticks)
+  time_before=$(date +%s.%N)
+  frames_before=$(wc -l <"$log")
+  sleep "$seconds"
+  local ticks_after time_after frames_after resident threads
+  ticks_after=$(cpu_ticks)
+  time_after=$(date +%s.%N)
+  frames_after=$(wc -l <"$log")
+  resident=$(awk '/^VmRSS/ { print $2 }' "/proc/$window_host/status")
+  threads=$(awk '/^Threads/ { print $2 }' "/proc/$window_host/status")
+  kill -TERM "$window_host"
+  wait "$window_host"
+  window_host=""
+  echo "$((ticks_after - ticks_before)) $(getconf CLK_TCK) $time_before $time_after" \
+    "$resident $threads $((frames_after - frames_before))"
+}
+
+x11=$(measure x11 DISPLAY="$xwayland")
+wayland=$(measure wayland WAYLAND_DISPLAY=bench)
+python3 - "$x11" "$wayland" <<'PYTHON'
+import sys
+
+runs = []
+for figures in sys.argv[1:]:
+    ticks, per_second, start, end, resident, threads, frames = figures.split()
+    elapsed = float(end) - float(start)
+    runs.append({"CPU, % of one core": 100 * int(ticks) / int(per_second) / elapsed,
+                 "resident memory, MiB": int(resident) / 1024,
+                 "threads": int(threads),
+                 "frames/s": int(frames) / elapsed})
+print()
+print("in weston (X11 backend, pixman renderer, no GPU), 1280 x 1024 output:")
+print(f"{'':24}{'X11 (Xwayland)':>16}{'Wayland':>10}{'Wayland/X11':>13}")
+for name in runs[0]:
+    x11, wayland = runs[0][name], runs[1][name]
+    print(f"{name:24}{x11:16.1f}{wayland:10.1f}{wayland / x11 if x11 else 0:13.2f}")
+print("goal: Wayland within 2x X11 in CPU and memory")
+PYTHON
