@@ -63,11 +63,11 @@ constexpr std::string_view kHelpEnd =
 std::string HelpName(const OptionRow& row) {
   std::string name;
   if (row.short_name != 0) {
-    name = std::string("-") + row.short_name + ", ";
+    name.append(1, '-').append(1, row.short_name).append(", ");
   }
-  name += "--" + std::string(row.name);
+  name.append("--").append(row.name);
   if (!row.argument.empty()) {
-    name += "=" + std::string(row.argument);
+    name.append(1, '=').append(row.argument);
   }
   return name;
 }
@@ -150,7 +150,7 @@ std::string ManText(std::string_view text, std::string_view argument) {
 std::string ManName(const OptionRow& row) {
   const std::string escaped = MinusSigns(row.name);
   if (row.short_name != 0) {
-    return ".BR \\-" + std::string(1, row.short_name) + " \", \" \\-\\-" + escaped + "\n";
+    return ".BR \\-" + std::string(1, row.short_name) + R"( ", " \-\-)" + escaped + "\n";
   }
   if (row.argument.empty()) {
     return ".B \\-\\-" + escaped + "\n";
@@ -237,8 +237,8 @@ std::string BashCompletion() {
                                                std::string(row.completion_words) +
                                                "\" -- \"$cur\")\n");
     }
-    options += (options.empty() ? "" : " ") + std::string("--") + std::string(row.name) +
-               (row.argument.empty() ? "" : "=");
+    options.append(options.empty() ? "--" : " --").append(row.name);
+    options.append(row.argument.empty() ? "" : "=");
   }
   branch(CasePattern(ValueCompletion::kNothing), "");
   text +=

@@ -1,6 +1,6 @@
 #include "hosts/capture/cli/option_table.h"
 
-#include "hosts/capture/raw_writer.h"
+#include "hosts/export/rgb_encoder.h"
 #include "platform/pc.h"
 
 namespace adcrawl::capture {
@@ -163,11 +163,15 @@ constexpr OptionRow kRows[] = {
 std::span<const OptionRow> CaptureOptionTable() { return kRows; }
 
 std::string GroupedNumber(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t n = 0; n < digits.size(); ++n) {
+    if (n > 0 && (digits.size() - n) % 3 == 0) {
+      grouped.push_back(',');
+    }
+    grouped.push_back(digits[n]);
   }
-  return digits;
+  return grouped;
 }
 
 std::string DefaultAndRange(const OptionRow& row) {
