@@ -2,8 +2,8 @@
 
 #include <SDL_syswm.h>
 
-#include "hosts/window/hang_up.h"
 #include "hosts/window/scan_codes.h"
+#include "hosts/window/stop_signals.h"
 #include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
@@ -13,6 +13,7 @@ HostEvents::HostEvents(WindowActions& window) : window_(window) {
 }
 
 std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
+  NoteProgress();
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -21,7 +22,7 @@ std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t hel
     }
   }
   held = keys_.LastByte(retraces_begun, held);
-  return HungUp() ? kCloseRequestCode : held;
+  return StopRequested() ? kCloseRequestCode : held;
 }
 
 std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {

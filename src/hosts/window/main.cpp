@@ -18,8 +18,8 @@
 #include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
-#include "hosts/window/hang_up.h"
 #include "hosts/window/host_events.h"
+#include "hosts/window/stop_signals.h"
 #include "hosts/window/video_start.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_sink.h"
@@ -52,7 +52,11 @@ int WriteAndExit(const std::string& text) {
 
 struct SdlSession {
   SdlSession() = default;
-  ~SdlSession() { SDL_Quit(); }
+  ~SdlSession() {
+    adcrawl::window::NoteProgress();
+    SDL_Quit();
+    adcrawl::window::NoteDisplayClosed();
+  }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 };
@@ -88,7 +92,8 @@ int main(int argc, char** argv) {
       return kUsageFailure;
     }
   }
-  window::CatchHangUp();
+  window::CatchStopSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A reader gone from stderr or stdout makes a failed write, not the end of the crawl.
   std::signal(SIGPIPE, SIG_IGN);
   SDL_LogSetOutputFunction(LogToStandardError, nullptr);
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
     return EXIT_FAILURE;
   }
+  window::NoteDisplayOpen();
   std::unique_ptr<window::FrameLog> log;
   if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
     log = std::make_unique<window::FrameLog>(path);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "hosts/window/quiet_standard_error.h"
+#include "hosts/window/stop_signals.h"
 #include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
@@ -70,6 +71,7 @@ std::optional<std::string> StartVideo() {
         continue;
       }
       tried_direct = tried_direct || SDL_strcasecmp(driver, "kmsdrm") == 0;
+      NoteProgress();
       SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         return std::nullopt;

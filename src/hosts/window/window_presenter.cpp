@@ -83,16 +83,15 @@ WindowPresenter::WindowPresenter(bool fullscreen) {
                        (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
   const PixelSize size = FirstWindowSize(fullscreen);
   OpenWindow(size, flags);
-  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
-    // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
-    // pixel; such displays offer one of 8 bits a channel as well, which the
-    // X server blends onto the screen.
-    const std::optional<unsigned long> visual = X11EightBitVisual(window_.get());
-    if (!visual) {
-      FailToDraw(window_.get());
-    }
+  // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
+  // pixel; such displays offer one of 8 bits a channel as well, which the X
+  // server blends onto the screen.
+  const bool drawable = SDL_GetWindowSurface(window_.get()) != nullptr;
+  if (const std::optional<unsigned long> visual = X11TrueColorVisual(window_.get(), drawable)) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
     OpenWindow(size, flags);
+  } else if (!drawable) {
+    FailToDraw(window_.get());
   }
   Relayout();
   if (!surface_) {

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "hosts/window/hang_up.h"
+#include "hosts/window/stop_signals.h"
 #include "x11_messages.h"
 
 namespace adcrawl::window {
@@ -119,11 +119,11 @@ TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {
   EXPECT_LT(kCloseRequestCode, 0x80);
 }
 
-TEST_F(HostEventsTest, AHangUpIsAKeyPress) {
+TEST_F(HostEventsTest, AStopSignalIsAKeyPress) {
   // In a child of its own, since the hang-up stays noted.
   EXPECT_EXIT(
       {
-        CatchHangUp();
+        CatchStopSignals();
         const bool before = events_.LastByte(1, 0x9C) == 0x9C;
         std::raise(SIGHUP);
         std::exit(before && events_.LastByte(2, 0x9C) == kCloseRequestCode ? 0 : 1);

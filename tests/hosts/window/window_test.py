@@ -187,12 +187,27 @@ def check_lines(lines, line):
         raise Failure(f"stderr is not one line starting with {line!r}")
 
 
+TRUE_COLOR, DIRECT_COLOR = 4, 5
+VISUAL_CLASSES = {0: "StaticGray", 1: "GrayScale", 2: "StaticColor", 3: "PseudoColor",
+                  TRUE_COLOR: "TrueColor", DIRECT_COLOR: "DirectColor"}
+
+
+class Screenshot(typing.NamedTuple):
+    width: int
+    height: int
+    pixel: typing.Callable  # (x, y) -> 8-bit (r, g, b), read as a viewer of the dump reads it
+    visual_class: int
+
+
 def parse_xwd(data):
-    """Width, height and a function giving the 8-bit (r, g, b) at a pixel."""
+    """The dump of a window. A DirectColor window's pixels are read through
+    its colour map, as viewers and servers that install it read them."""
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    masks, colours = header[14:17], header[19]
+    visual_class, masks, colours = header[13], header[14:17], header[19]
+    colour_map = [struct.unpack_from(">I3H", data, header_size + 12 * index)[1:]
+                  for index in range(colours)]
     # xwd composes windows of several visuals into 24-bit pixels of 32 bits.
     formats = {32: ("I", 4), 24: ("I", 4), 16: ("H", 2)}
     if bits_per_pixel not in formats:
@@ -205,10 +220,12 @@ def parse_xwd(data):
 
     def pixel(x, y):
         (value,) = struct.unpack_from(pixel_format, data, start + y * bytes_per_line + x * size)
-        return tuple(((value & mask) >> shift) * 255 // top
-                     for mask, shift, top in zip(masks, shifts, tops))
+        levels = [(value & mask) >> shift for mask, shift in zip(masks, shifts)]
+        if visual_class == DIRECT_COLOR:
+            return tuple(colour_map[level][channel] >> 8 for channel, level in enumerate(levels))
+        return tuple(level * 255 // top for level, top in zip(levels, tops))
 
-    return width, height, pixel
+    return Screenshot(width, height, pixel, visual_class)
 
 
 def picture_rect(width, height):
@@ -253,7 +270,10 @@ def misses(samples, pair, colours):
 
 def check_picture(shot, frames, colours):
     """The window shows one of the frames, at 4:3 between black bars."""
-    width, height, pixel = shot
+    width, height, pixel, visual_class = shot
+    print(f"visual class {VISUAL_CLASSES.get(visual_class, visual_class)}")
+    if visual_class != TRUE_COLOR:
+        raise Failure("the window's visual is not TrueColor")
     left, top, w, h = picture_rect(width, height)
     samples = {}
     for y in range(SCREEN_HEIGHT):
@@ -460,14 +480,14 @@ def shows_picture(run, helpers, workdir):
 
 
 def shows_picture_at_any_size(run, helpers, workdir):
-    width, height, _ = check_shows_the_crawl(run, helpers, workdir)
+    width, height, *_ = check_shows_the_crawl(run, helpers, workdir)
     if (width, height) != (1280, 960):
         raise Failure(f"default window size {width} x {height}")
     check_icon(run, helpers, workdir)
     for size in ((1200, 480), (640, 900)):
         run.xdotool("windowsize", "--sync", run.window, *map(str, size))
         run.wait_for_frames(run.frames_shown() + 10)
-        width, height, _ = check_shows_the_crawl(run, helpers, workdir)
+        width, height, *_ = check_shows_the_crawl(run, helpers, workdir)
         if (width, height) != size:
             raise Failure(f"resized window is {width} x {height}")
     press_key(run)
@@ -534,6 +554,16 @@ def fits_the_screen(size):
     return action
 
 
+def server_stopped(number):
+    """The server stops answering (SIGSTOP), then the signal comes."""
+    def action(run, helpers, workdir):
+        run.wait_for_frames(20)
+        run.server.process.send_signal(signal.SIGSTOP)
+        time.sleep(0.5)  # adcrawl now waits on the server
+        run.process.send_signal(number)
+    return action
+
+
 def server_killed(run, helpers, workdir):
     run.wait_for_frames(20)
     run.server.kill()
@@ -556,6 +586,7 @@ MESSAGE = "{message}"
 OWN_MESSAGE = "".join(["abcdefghij\r\n", "0123456789\r\n", "KLMNOPQRST\r\n", "\r\n"] * 20)
 WINDOW_CASES = {
     "picture": WindowCase(shows_picture_at_any_size),
+    "depth15": WindowCase(shows_picture, screen="1280x1024x15"),
     "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
     "depth30": WindowCase(shows_picture, screen="1280x1024x30"),
     "fullscreen": WindowCase(covers_the_screen, arguments=["--fullscreen", *IGNORED_ARGUMENTS]),
@@ -575,6 +606,9 @@ WINDOW_CASES = {
     "window_destroyed": WindowCase(window_destroyed, status=1, line=LOST),
     "window_destroyed_unread": WindowCase(window_destroyed_unread, status=1),
     "server_killed": WindowCase(server_killed, status=1, line=LOST),
+    "stopped_server_sigterm": WindowCase(server_stopped(signal.SIGTERM), status=1, line=LOST),
+    "stopped_server_sigint": WindowCase(server_stopped(signal.SIGINT), status=1, line=LOST),
+    "stopped_server_sighup": WindowCase(server_stopped(signal.SIGHUP), status=1, line=LOST),
     "closed_stdout_stderr": WindowCase(key("a"), closed=(1, 2)),
     "closed_stdin_stderr": WindowCase(key("a"), closed=(0, 2)),
     "screen_320x200": WindowCase(fits_the_screen((266, 200)), screen="320x200x24"),
@@ -820,6 +854,31 @@ def keycode_sweep(adcrawl):
         raise Failure("keys that do not end the crawl: " + "; ".join(sorted(failures)))
 
 
+def stopped_server_starting(adcrawl):
+    """Started against a server that does not answer, each stop signal ends
+    adcrawl with one line of its own and 1."""
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        with xvfb(SCREEN_24) as server:
+            server.process.send_signal(signal.SIGSTOP)
+            process = subprocess.Popen([adcrawl], env=user_environment(DISPLAY=server.display),
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                time.sleep(1)
+                process.send_signal(number)
+                started = time.monotonic()
+                out, err = process.communicate(timeout=EXIT_TIMEOUT)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+        lines = err.decode().splitlines()
+        print(f"{number.name}: status {process.returncode} after "
+              f"{time.monotonic() - started:.3f} s, stderr: {lines}")
+        if process.returncode != 1 or out:
+            raise Failure(f"exit status {process.returncode}, not 1, or output on stdout")
+        check_lines(lines, CANNOT_OPEN)
+
+
 @dataclasses.dataclass
 class Helpers:
     frames: str
@@ -829,6 +888,8 @@ class Helpers:
 def main(case, adcrawl, frames_helper, icon_helper):
     if case == "server_killed_starting":
         server_killed_starting(adcrawl)
+    elif case == "stopped_server_starting":
+        stopped_server_starting(adcrawl)
     elif case == "keycodes":
         keycode_sweep(adcrawl)
     elif case in PLAIN_CASES:
