@@ -4,6 +4,7 @@
 
 #include "hosts/window/scan_codes.h"
 #include "hosts/window/stop_signals.h"
+#include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
@@ -33,6 +34,10 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       return UntranslatedKey(*event.syswm.msg);
     case SDL_QUIT:
+      // SDL's Wayland driver reports a compositor gone as a request to quit.
+      if (WaylandDisplayLost()) {
+        throw platform::HostStop{kLostWaylandDisplay};
+      }
       return kCloseRequestCode;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
@@ -44,6 +49,10 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         window_.Relayout();
+      }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_MOVED) {
+        window_.KeepOnScreen();
       }
       return std::nullopt;
     default:

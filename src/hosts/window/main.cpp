@@ -19,6 +19,7 @@
 #include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/host_events.h"
+#include "hosts/window/screensaver_window.h"
 #include "hosts/window/stop_signals.h"
 #include "hosts/window/video_start.h"
 #include "hosts/window/window_options.h"
@@ -103,6 +104,16 @@ int main(int argc, char** argv) {
   // The crawl keeps the VGA's pace; waiting for the monitor's would slow it.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
 
+  std::optional<unsigned long> handed_over;
+  try {
+    handed_over = window::HandedOverWindow(options);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", error.what());
+    return EXIT_FAILURE;
+  }
+  if (handed_over) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);  // a window handed over is an X window
+  }
   const SdlSession session;
   if (const auto reason = window::StartVideo()) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
@@ -114,7 +125,7 @@ int main(int argc, char** argv) {
     log = std::make_unique<window::FrameLog>(path);
   }
   platform::RealTimeRetraceClock clock;
-  window::WindowSink sink(log.get(), options.fullscreen);
+  window::WindowSink sink(log.get(), options.fullscreen, handed_over);
   window::HostEvents keys(sink);
   platform::FileConsole console(stdout);
   platform::Pc pc({clock, keys, sink, console});

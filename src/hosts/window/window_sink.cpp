@@ -28,7 +28,7 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   }
   NoteProgress();
   try {
-    presenter_.emplace(fullscreen_);
+    presenter_.emplace(fullscreen_, handed_over_);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }
@@ -38,6 +38,12 @@ void WindowSink::ModeSet(std::uint8_t mode) {
 void WindowSink::ToggleFullscreen() {
   if (presenter_) {
     presenter_->ToggleFullscreen();
+  }
+}
+
+void WindowSink::KeepOnScreen() {
+  if (presenter_) {
+    presenter_->KeepOnScreen();
   }
 }
 
