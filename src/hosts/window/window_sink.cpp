@@ -41,6 +41,12 @@ void WindowSink::ToggleFullscreen() {
   }
 }
 
+void WindowSink::KeepOnScreen() {
+  if (presenter_) {
+    presenter_->KeepOnScreen();
+  }
+}
+
 void WindowSink::Relayout() {
   if (presenter_) {
     presenter_->Relayout();

@@ -25,6 +25,7 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
 
   void ToggleFullscreen() override;
   void Relayout() override;
+  void KeepOnScreen() override;
 
  private:
   FrameLog* log_;
