@@ -357,6 +357,8 @@ class X11Windows:
             ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
         for name in ("XMapWindow", "XDestroyWindow"):
             getattr(self.lib, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                           ctypes.c_uint]
         self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.display = self.lib.XOpenDisplay(display_name.encode())
@@ -370,6 +372,10 @@ class X11Windows:
         self.lib.XMapWindow(self.display, window)
         self.lib.XSync(self.display, 0)
         return window
+
+    def resize(self, window, width, height):
+        self.lib.XResizeWindow(self.display, window, width, height)
+        self.lib.XSync(self.display, 0)
 
     def close(self):
         self.lib.XCloseDisplay(self.display)
@@ -401,10 +407,18 @@ def handed_over(arguments_for, variable_for=None):
                     if process.poll() is not None:
                         expect_exit(process, 0, None)
                         raise Failure("ended by itself")
-                    with frozen(process.pid):
-                        shot = xwd(env, window)
-                    frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
-                    check_picture(shot, frames, colours)
+                    # The screensaver's window may change its size (a new screen
+                    # size): the picture follows it.
+                    for size in ((900, 500), (500, 700)):
+                        windows.resize(window, *size)
+                        wait_for_frames(log_path, frames_in(log_path) + 20)
+                        with frozen(process.pid):
+                            shot = xwd(env, window)
+                        if shot[:2] != size:
+                            raise Failure(f"the window is {shot[0]} x {shot[1]}")
+                        frames, colours = headless_frames(helpers, 0, frames_in(log_path),
+                                                          workdir)
+                        check_picture(shot, frames, colours)
                     process.send_signal(signal.SIGTERM)
                     expect_exit(process, 0, None)
                 finally:
