@@ -50,6 +50,10 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         window_.Relayout();
       }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_MOVED) {
+        window_.KeepOnScreen();
+      }
       return std::nullopt;
     default:
       return std::nullopt;

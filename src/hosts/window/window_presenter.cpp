@@ -1,5 +1,6 @@
 #include "hosts/window/window_presenter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -25,18 +26,58 @@ constexpr int kFewestBitsAPixel = 15;
   throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
-PixelSize UsableDisplaySize() {
+SDL_Rect UsableBounds() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
-    return kFallbackUsable;
+    return {0, 0, kFallbackUsable.width, kFallbackUsable.height};
   }
   // A Wayland compositor tells no client where its panels lie, nor how large
   // the window's decorations come: room is kept for both.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
-    return {bounds.w - kWaylandDesktopRoom.width, bounds.h - kWaylandDesktopRoom.height};
+    bounds.w -= kWaylandDesktopRoom.width;
+    bounds.h -= kWaylandDesktopRoom.height;
   }
+  return bounds;
+}
+
+PixelSize UsableDisplaySize() {
+  const SDL_Rect bounds = UsableBounds();
   return {bounds.w, bounds.h};
 }
+
+// The place a window of the default size takes when it leaves fullscreen
+// having started in it: the middle of the usable part of the display.
+SDL_Rect DefaultWindowPlace() {
+  const SDL_Rect usable = UsableBounds();
+  const PixelSize size = DefaultWindowSize({usable.w, usable.h});
+  return {usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2,
+          size.width, size.height};
+}
+
+struct Borders {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+// `place`, the window's inside, moved and shrunk as little as it takes for
+// the window and the window manager's frame round it to lie on the usable part
+// of the display.
+SDL_Rect OnScreen(SDL_Rect place, const Borders& frame) {
+  const SDL_Rect usable = UsableBounds();
+  place.w = std::max(1, std::min(place.w, usable.w - frame.left - frame.right));
+  place.h = std::max(1, std::min(place.h, usable.h - frame.top - frame.bottom));
+  place.x =
+      std::clamp(place.x, usable.x + frame.left,
+                 std::max(usable.x + frame.left, usable.x + usable.w - frame.right - place.w));
+  place.y =
+      std::clamp(place.y, usable.y + frame.top,
+                 std::max(usable.y + frame.top, usable.y + usable.h - frame.bottom - place.h));
+  return place;
+}
+
+constexpr Uint64 kReturnMilliseconds = 2000;
 
 // A fullscreen window starts as large as the screen: with no window manager to
 // make it fullscreen, as on a screen that starts adcrawl alone, it still covers it.
@@ -80,7 +121,8 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over) {
+WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over)
+    : windowed_(DefaultWindowPlace()) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
@@ -128,7 +170,9 @@ void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
 
 // The window stays its owner's: no icon, no showing, no fullscreen.
 void WindowPresenter::AdoptWindow(unsigned long handed_over) {
-  window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(handed_over)));
+  // SDL takes an X window's number in a pointer.
+  window_.reset(SDL_CreateWindowFrom(
+      reinterpret_cast<void*>(handed_over)));  // NOLINT(performance-no-int-to-ptr)
   if (!window_) {
     Fail("cannot draw in the window handed over");
   }
@@ -214,8 +258,46 @@ void WindowPresenter::Relayout() {
 }
 
 void WindowPresenter::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = window_.get();
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, 0);
+  // A window manager gives back the size the window had when it was mapped,
+  // the screen's for one that started in fullscreen; without one, the window
+  // keeps the screen's. The place it had before is asked for after that, and
+  // again once the frame the window manager puts back round it is known.
+  returning_until_ = SDL_GetTicks64() + kReturnMilliseconds;
+  Place(OnScreen(windowed_, {}));
+}
+
+void WindowPresenter::KeepOnScreen() {
+  SDL_Window* window = window_.get();
+  Borders frame;
+  if (SDL_GetTicks64() > returning_until_ ||
+      (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 ||
+      SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+      frame.top + frame.left + frame.bottom + frame.right == 0) {
+    return;
+  }
+  returning_until_ = 0;
+  Place(OnScreen(windowed_, frame));
+}
+
+void WindowPresenter::Place(const SDL_Rect& place) {
+  SDL_Window* window = window_.get();
+  SDL_Rect now;
+  SDL_GetWindowPosition(window, &now.x, &now.y);
+  SDL_GetWindowSize(window, &now.w, &now.h);
+  if (now.w != place.w || now.h != place.h) {
+    SDL_SetWindowSize(window, place.w, place.h);
+  }
+  if (now.x != place.x || now.y != place.y) {
+    SDL_SetWindowPosition(window, place.x, place.y);
+  }
 }
 
 ScreenRows WindowPresenter::ChangedRows(platform::ScreenPixels pixels,

@@ -30,6 +30,9 @@ class WindowPresenter {
   // Fits the picture to the window's current size and redraws it whole with the next picture.
   void Relayout();
   void ToggleFullscreen();
+  // Just out of fullscreen, once the window manager has framed the window
+  // again: window and frame wholly on screen, at the place asked for.
+  void KeepOnScreen();
 
  private:
   struct WindowDeleter {
@@ -37,6 +40,7 @@ class WindowPresenter {
   };
 
   void OpenWindow(PixelSize size, Uint32 flags);
+  void Place(const SDL_Rect& place);
   void AdoptWindow(unsigned long handed_over);
   // The source rows that differ from what the window shows.
   ScreenRows ChangedRows(platform::ScreenPixels pixels, const platform::Palette& palette) const;
@@ -53,6 +57,8 @@ class WindowPresenter {
   // when the scaler writes straight into the surface.
   std::vector<std::uint8_t> staging_;
   bool redraw_whole_ = true;
+  SDL_Rect windowed_;           // the window's size and place out of fullscreen
+  Uint64 returning_until_ = 0;  // SDL ticks: the window is still coming out of fullscreen
   // Xwayland shows a compositor only what was sent after it mapped the window,
   // and after a resize may show rows from before it: there, every frame is
   // sent whole, though drawn only where it changed.

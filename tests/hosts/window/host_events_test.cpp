@@ -15,9 +15,11 @@ class CountingWindow final : public WindowActions {
  public:
   void ToggleFullscreen() override { ++toggles; }
   void Relayout() override { ++relayouts; }
+  void KeepOnScreen() override { ++placements; }
 
   int toggles = 0;
   int relayouts = 0;
+  int placements = 0;
 };
 
 class HostEventsTest : public ::testing::Test {
@@ -147,6 +149,7 @@ TEST_F(HostEventsTest, EverySizeChangeRelaysOutThePicture) {
   Window(SDL_WINDOWEVENT_SIZE_CHANGED);
   events_.LastByte(1, 0x9C);
   EXPECT_EQ(window_.relayouts, 2);
+  EXPECT_EQ(window_.placements, 3);
 }
 
 }  // namespace

@@ -52,10 +52,11 @@ constexpr std::string_view kHelpEnd =
     "interrupted run leaves every path as it was and no temporary behind.\n"
     "\n"
     "Exit status: the program's own (0, or 203 when the free store is too small),\n"
-    "1 when an output cannot be written, 2 for bad arguments. SIGINT, SIGTERM and\n"
-    "SIGHUP end the tool as they do by default (status 130, 143, 129), SIGQUIT and\n"
-    "SIGXFSZ with status 131 and 153, and a reader that closes standard output as\n"
-    "SIGPIPE does (141), or with status 1 when SIGPIPE was ignored at the start.\n"
+    "1 when an output cannot be written, 2 for bad arguments or a message file\n"
+    "that cannot be read or shown. SIGINT, SIGTERM and SIGHUP end the tool as they\n"
+    "do by default (status 130, 143, 129), SIGQUIT and SIGXFSZ with status 131 and\n"
+    "153, and a reader that closes standard output as SIGPIPE does (141), or with\n"
+    "status 1 when SIGPIPE was ignored at the start.\n"
     "Other signals that end a program (SIGKILL, SIGUSR1, SIGALRM ...) may leave a\n"
     "hidden .adcrawl-capture-* temporary beside an output.\n";
 
