@@ -1,6 +1,7 @@
 #include "hosts/capture/png_encode_pool.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "hosts/capture/png_writers.h"
@@ -19,8 +20,15 @@ PngEncodePool::PngEncodePool(Enlargement enlargement) {
   for (unsigned n = 0; n < threads; ++n) {
     encoders_.push_back(std::make_unique<FramePngEncoder>(enlargement));
   }
-  for (const std::unique_ptr<FramePngEncoder>& encoder : encoders_) {
-    threads_.emplace_back([this, &encoder] { Work(*encoder); });
+  try {
+    for (const std::unique_ptr<FramePngEncoder>& encoder : encoders_) {
+      threads_.emplace_back([this, &encoder] { Work(*encoder); });
+    }
+  } catch (const std::system_error&) {
+    // Short of memory for another thread's stack: as many as there could be.
+    if (threads_.empty()) {
+      throw;
+    }
   }
 }
 

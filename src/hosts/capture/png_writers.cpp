@@ -25,9 +25,15 @@ void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
   file.Write(png.data(), png.size());
 }
 
-PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t last_frame,
+PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t first_frame,
+                                     std::uint64_t last_frame,
                                      Enlargement enlargement)
-    : folder_(folder), last_frame_(last_frame), pool_(enlargement) {}
+    : folder_(folder,
+              [first_frame, last_frame](const std::string& name) {
+                return NamesFrame(name, first_frame, last_frame);
+              }),
+      last_frame_(last_frame),
+      pool_(enlargement) {}
 
 std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t last_frame) {
   const int digits =
@@ -41,9 +47,7 @@ std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t
 void PngSequenceWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
   // Made here, so that the folder's list of names is only ever touched by this thread.
-  std::unique_ptr<OutputFile> file(
-      new OutputFile(folder_.Create(FileName(crawl_frame, last_frame_))));
-  pool_.Write(std::move(file), pixels, palette);
+  pool_.Write(folder_.Create(FileName(crawl_frame, last_frame_)), pixels, palette);
 }
 
 void PngSequenceWriter::Finish() {

@@ -418,7 +418,7 @@ TEST(CaptureToolTest, AFileThatStandardOutputLeadsToIsNamedAsTheSameFile) {
   const ToolRun run = RunTool({"--raw", "-", "--gif", path}, into_a);
   ::close(fd);
   ExpectOneLineFailure(run, 2, "--raw - --gif a > a");
-  EXPECT_NE(run.err.find("standard output and " + path + " are the same file"), std::string::npos)
+  EXPECT_NE(run.err.find("--raw - and --gif " + path + " are the same file"), std::string::npos)
       << run.err;
 }
 

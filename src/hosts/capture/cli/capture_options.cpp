@@ -97,7 +97,9 @@ std::uint64_t Number(int code, const std::string& text, std::uint64_t least, std
 OutputRequest Output(int code, const std::string& path) {
   const auto kind = static_cast<ExportKind>(code - kFirstOutputCode);
   if (path.empty()) {
-    throw UsageError(OptionName(code) + " needs a file name, not an empty one");
+    throw UsageError(OptionName(code) + (kind == ExportKind::kPngFolder ? " needs a folder name"
+                                                                         : " needs a file name") +
+                     ", not an empty one");
   }
   if (kind == ExportKind::kPngFolder && path == kStandardOutputName) {
     throw UsageError("--png needs a folder, not standard output");
@@ -118,7 +120,17 @@ std::string Refusal(int result, char* const* argv) {
   if (optopt != 0) {
     return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
   }
-  return "unknown or ambiguous option '" + word + "'";
+  const std::string typed = word.substr(2, word.find('=') - 2);
+  std::string candidates;
+  for (const option& entry : LongOptions()) {
+    if (entry.name != nullptr && std::string(entry.name).rfind(typed, 0) == 0) {
+      candidates += std::string(candidates.empty() ? "" : ", ") + "--" + entry.name;
+    }
+  }
+  if (!typed.empty() && candidates.find(',') != std::string::npos) {
+    return "option '--" + typed + "' is ambiguous: it could be " + candidates;
+  }
+  return "unknown option '" + word + "'";
 }
 
 void Read(int code, const std::string& value, CaptureOptions& options) {
@@ -188,6 +200,10 @@ void CheckConsistency(const CaptureOptions& options) {
 }
 
 }  // namespace
+
+std::string OptionNameOf(ExportKind kind) {
+  return OptionName(kFirstOutputCode + static_cast<int>(kind));
+}
 
 std::uint64_t StillFrame(const CaptureOptions& options) {
   return options.still_frame.value_or(options.recording.first_frame);
