@@ -9,8 +9,9 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "${ADCRAWL_JOBS:-$(nproc)}" >/dev/null
 page=build/web/page
 
-# The page's own files come before its first frame; the GIF export's only when asked.
-first_frame="index.html page.js adcrawl.js adcrawl.wasm"
+# The page's own files, its favicon among them, come before its first frame;
+# the GIF export's only when asked.
+first_frame="index.html page.js page_input.js page_controls.js adcrawl.js adcrawl.wasm favicon.png"
 on_request="gif_worker.js adcrawl_gif.js adcrawl_gif.wasm"
 total() {
   local raw=0 compressed=0 file

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/scan_codes.h"
 #include "projection/projection.h"
 #include "text/canvas_render.h"
 
@@ -57,7 +58,7 @@ void RunCrawl(ProgramState& state, platform::Pc& pc) {
     state.K = 0;
     WaitRetrace(pc);
     DrawFrame(state, video);
-    if (pc.ReadScanCode() < kFirstReleaseCode) {
+    if (platform::IsMakeCode(pc.ReadScanCode())) {
       return;
     }
   }

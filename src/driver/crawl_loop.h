@@ -6,7 +6,6 @@
 namespace adcrawl {
 
 inline constexpr std::int32_t kFramesPerCycle = 780;
-inline constexpr std::uint8_t kFirstReleaseCode = 0x80;
 
 inline constexpr int kScrollBytes = kCanvasBytes - kCanvasWidth;  // 63,920
 

@@ -26,9 +26,13 @@ void SnapshotCanvas(ProgramState& state, platform::Pc& pc) {
   std::memcpy(state.PristineCanvas, state.TextCanvas, kCanvasBytes);
 }
 
-void PrepareCrawl(ProgramState& state, platform::Pc& pc) {
+void PrepareCrawl(ProgramState& state, platform::Pc& pc, const OwnMessage* own_message) {
   AllocateBuffers(state, pc);
-  FillMessageTable(state);
+  if (own_message != nullptr) {
+    FillMessageTable(state, *own_message);
+  } else {
+    FillMessageTable(state);
+  }
   CaptureGlyphs(state, pc);
   ProgramPalette(pc);
   ScatterStars(state, pc);
@@ -37,8 +41,8 @@ void PrepareCrawl(ProgramState& state, platform::Pc& pc) {
   SnapshotCanvas(state, pc);
 }
 
-void RunMainSequence(ProgramState& state, platform::Pc& pc) {
-  PrepareCrawl(state, pc);
+void RunMainSequence(ProgramState& state, platform::Pc& pc, const OwnMessage* own_message) {
+  PrepareCrawl(state, pc, own_message);
   RunCrawl(state, pc);
   pc.SetVideoMode(platform::kModeText80x25);
   pc.Exit(0);

@@ -6,9 +6,9 @@
 
 namespace adcrawl {
 
-RunOutcome RunProgram(platform::Pc& pc, ProgramState& state) {
+RunOutcome RunProgram(platform::Pc& pc, ProgramState& state, const OwnMessage* own_message) {
   try {
-    RunMainSequence(state, pc);
+    RunMainSequence(state, pc, own_message);
   } catch (const platform::ProgramExit& exit) {
     return {exit.status, {}};
   } catch (const platform::HostStop& stop) {
@@ -16,9 +16,9 @@ RunOutcome RunProgram(platform::Pc& pc, ProgramState& state) {
   }
 }
 
-RunOutcome RunProgram(platform::Pc& pc) {
+RunOutcome RunProgram(platform::Pc& pc, const OwnMessage* own_message) {
   auto state = std::make_unique<ProgramState>();
-  return RunProgram(pc, *state);
+  return RunProgram(pc, *state, own_message);
 }
 
 }  // namespace adcrawl

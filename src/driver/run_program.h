@@ -6,6 +6,7 @@
 
 #include "driver/program_state.h"
 #include "platform/pc.h"
+#include "text/own_message.h"
 
 namespace adcrawl {
 
@@ -26,8 +27,9 @@ struct RunOutcome {
 };
 
 // Runs the whole program on the PC, until it exits or the host stops it
-// (platform::HostStop).
-RunOutcome RunProgram(platform::Pc& pc, ProgramState& state);
-RunOutcome RunProgram(platform::Pc& pc);
+// (platform::HostStop), with the host's own message where one is given.
+RunOutcome RunProgram(platform::Pc& pc, ProgramState& state,
+                      const OwnMessage* own_message = nullptr);
+RunOutcome RunProgram(platform::Pc& pc, const OwnMessage* own_message = nullptr);
 
 }  // namespace adcrawl

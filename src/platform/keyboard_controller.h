@@ -3,12 +3,13 @@
 #include <cstdint>
 
 #include "platform/host_interfaces.h"
+#include "platform/scan_codes.h"
 
 namespace adcrawl::platform {
 
 inline constexpr std::uint16_t kKeyboardDataPort = 0x60;
 // The release of Enter: the key that started the program is coming up as it loads.
-inline constexpr std::uint8_t kEnterReleased = 0x9C;
+inline constexpr std::uint8_t kEnterReleased = BreakCode(kEnterMakeCode);
 
 // The controller's data port holds the last byte the keyboard sent; reading it
 // takes nothing away.

@@ -1,12 +1,13 @@
 #include "text/canvas_render.h"
 
 #include "driver/counted_loop.h"
+#include "text/own_message.h"
 
 namespace adcrawl {
 namespace {
 
 constexpr int kCell = 8;
-constexpr std::uint16_t kFirstDrawnRow = 10;
+constexpr std::uint16_t kFirstDrawnRow = kFirstShownRow;
 constexpr std::uint16_t kLastDrawnRow = 100;
 
 std::uint8_t GlyphNumber(std::uint8_t ch) {

@@ -1,13 +1,12 @@
 #include "text/message_table.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "driver/counted_loop.h"
 
 namespace adcrawl {
 namespace {
-
-constexpr std::string_view kBlankRow = "          ";
 
 struct TextRow {
   std::uint16_t row;
@@ -23,13 +22,25 @@ constexpr TextRow kAdvertisement[] = {
     {89, "38162540 "}, {91, "  ELSE   "}, {93, "38162541 "}, {95, "   HEY   "}, {97, "   QWT   "},
 };
 
+void BlankEveryRow(ProgramState& state) {
+  CountFromTo(state.I, 0, kMessageRowCount - 1,
+              [&] { state.MessageRows[state.I].Store(kBlankRow); });
+}
+
 }  // namespace
 
 void FillMessageTable(ProgramState& state) {
-  CountFromTo(state.I, 0, kMessageRowCount - 1,
-              [&] { state.MessageRows[state.I].Store(kBlankRow); });
+  BlankEveryRow(state);
   for (const TextRow& text_row : kAdvertisement) {
     state.MessageRows[text_row.row].Store(text_row.text);
+  }
+}
+
+void FillMessageTable(ProgramState& state, const OwnMessage& message) {
+  BlankEveryRow(state);
+  const std::size_t given = std::min<std::size_t>(message.rows.size(), kShownRowCount);
+  for (std::size_t n = 0; n < given; ++n) {
+    state.MessageRows[kFirstShownRow + n].Store(message.rows[n]);
   }
 }
 

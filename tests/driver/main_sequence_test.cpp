@@ -9,6 +9,7 @@
 
 #include "support/free_store_run.h"
 #include "support/test_pc.h"
+#include "text/message_file.h"
 
 namespace adcrawl {
 namespace {
@@ -41,6 +42,24 @@ TEST(MainSequenceTest, RunsAreIdentical) {
     return frames;
   };
   EXPECT_EQ(shown(), shown());
+}
+
+TEST(MainSequenceTest, BuiltInMessageFileReadBackShowsTheSameCycle) {
+  auto shown = [](const OwnMessage* own_message) {
+    TestPc machine;
+    machine.own_message = own_message;
+    std::vector<std::uint8_t> frames;
+    // Frame 779 is the first after the restart.
+    machine.RunFrames(779, [&](std::uint64_t, platform::ScreenPixels screen) {
+      frames.insert(frames.end(), screen.begin(), screen.end());
+    });
+    return frames;
+  };
+  const MessageFileReading reading = ReadMessageFile(BuiltInMessageFile());
+  ASSERT_FALSE(reading.fault);
+  EXPECT_TRUE(shown(nullptr) == shown(&reading.message));
+  const OwnMessage other{{"OUR BOARD"}};
+  EXPECT_FALSE(shown(nullptr) == shown(&other));
 }
 
 enum class FailsAt { kTextCanvas, kGlyphStrip, kPristineCanvas, kNothing };

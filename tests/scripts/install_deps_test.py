@@ -25,12 +25,13 @@ case $(basename "$0") in
     grep -qx "$package" "$here/installed" && printf 'installed' && exit 0
     printf 'not-installed'; exit 1 ;;
   id) cat "$here/uid" ;;
-  sudo) "$@" ;;
+  sudo) exec env -i PATH="$PATH" "$@" ;;  # as sudo, with an environment of its own
   apt-get)
+    [ "$1" != install ] || echo "$DEBIAN_FRONTEND" >>"$here/frontend"
     [ "$1" != install ] || [ ! -e "$here/apt-fails" ] || { echo "E: no such package" >&2; exit 100; } ;;
 esac
 """
-REAL_TOOLS = ("dirname", "grep", "cat", "basename", "sh")
+REAL_TOOLS = ("dirname", "grep", "cat", "basename", "sh", "env")
 APT_INSTALL = "apt-get install -y -qq --no-install-recommends --no-remove"
 
 
@@ -159,6 +160,9 @@ def run_case(name, source):
                                 env={"PATH": tools, "LC_ALL": "C"}, timeout=60)
         calls_path = os.path.join(tools, "calls")
         calls = open(calls_path).read().splitlines() if os.path.exists(calls_path) else []
+        frontend_path = os.path.join(tools, "frontend")
+        frontend = (open(frontend_path).read().splitlines() if os.path.exists(frontend_path)
+                    else [])
     problems = []
     if result.returncode != case.status:
         problems.append(f"status {result.returncode}, not {case.status}")
@@ -168,9 +172,11 @@ def run_case(name, source):
         problems.append(f"standard error lacks {case.says!r}")
     if case.uid == 0 and any(call.startswith("sudo") for call in calls):
         problems.append("used sudo as root")
-    if case.uid != 0 and case.install and not any(call.startswith("sudo apt-get install")
-                                                  for call in calls):
+    if case.uid != 0 and case.install and not any(
+            call.startswith("sudo ") and " apt-get install" in call for call in calls):
         problems.append("installed without sudo as a user")
+    if case.install and frontend != ["noninteractive"]:
+        problems.append(f"apt-get install ran with DEBIAN_FRONTEND {frontend}")
     install = installed_by(calls)
     if name == "project_fresh_machine":
         if install is None or not PROJECT_FRESH_WANTS <= set(install):

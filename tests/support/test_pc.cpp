@@ -6,7 +6,7 @@
 
 namespace adcrawl::testing {
 
-std::optional<int> TestPc::Run() { return RunProgram(pc, *state).status; }
+std::optional<int> TestPc::Run() { return RunProgram(pc, *state, own_message).status; }
 
 void TestPc::RunFrames(
     std::uint64_t last_frame,

@@ -11,6 +11,7 @@
 #include "platform/pc.h"
 #include "platform/scripted_keys.h"
 #include "platform/simulated_clock.h"
+#include "text/own_message.h"
 
 namespace adcrawl::testing {
 
@@ -61,6 +62,7 @@ struct TestPc {
   StringConsole console;
   platform::Pc pc;
   std::unique_ptr<ProgramState> state;
+  const OwnMessage* own_message = nullptr;  // the built-in message without one
 };
 
 // The video window after a fresh graphics mode, the grey ramps and the stars.

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/main_sequence.h"
 #include "support/test_pc.h"
 #include "text/glyph_capture.h"
+#include "text/message_file.h"
 #include "text/message_table.h"
 
 namespace adcrawl {
@@ -75,6 +79,43 @@ TEST_F(CanvasRenderTest, RowHundredLeavesNoTrace) {
   State().MessageRows[100].Store("");
   RenderMessage(State());
   EXPECT_TRUE(std::equal(with_row_100.begin(), with_row_100.end(), Canvas()));
+}
+
+TEST_F(CanvasRenderTest, OwnMessageDrawsTheCellsOfTheBuiltInOne) {
+  RenderMessage(State());
+  const std::vector<std::uint8_t> built_in(Canvas(), Canvas() + kCanvasBytes);
+  // Where each character first stands in the built-in message: (row, position).
+  std::map<char, std::pair<int, int>> first_seen;
+  for (int k = kMessageRowCount - 1; k >= 10; --k) {
+    const std::string_view text = State().MessageRows[k].Text();
+    for (int i = static_cast<int>(text.size()) - 1; i >= 0; --i) {
+      first_seen[text[i]] = {k, i};
+    }
+  }
+  const MessageFileReading reading =
+      ReadMessageFile("kestravel\n\nQuiet Hall\n1234567890\n  low\nwho dials\nVOICES\n");
+  ASSERT_FALSE(reading.fault) << reading.fault->text;
+  FillMessageTable(State(), reading.message);
+  std::fill_n(State().TextCanvas, kCanvasBytes, 0);
+  RenderMessage(State());
+
+  int cells = 0;
+  for (std::size_t n = 0; n < reading.message.rows.size(); ++n) {
+    const std::string& row = reading.message.rows[n];
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      ASSERT_EQ(first_seen.count(row[i]), 1U) << row[i];
+      const auto [k, at] = first_seen.at(row[i]);
+      for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+          ASSERT_EQ(Pixel(static_cast<int>(i) * 8 + c, (10 + static_cast<int>(n)) * 8 + r),
+                    built_in[(k * 8 + r) * 80 + at * 8 + c])
+              << row[i] << " in row " << 10 + n;
+        }
+      }
+      ++cells;
+    }
+  }
+  EXPECT_EQ(cells, 9 + 10 + 10 + 10 + 5 + 9 + 6);
 }
 
 TEST_F(CanvasRenderTest, EmptyRowDrawsNothing) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace adcrawl {
 namespace {
@@ -67,6 +68,33 @@ TEST_F(MessageTableTest, TextRowsAndTheirLengths) {
   // The blank row's tenth space stays behind the shorter text.
   EXPECT_EQ(state_->MessageRows[10].characters[9], ' ');
   EXPECT_EQ(state_->I, 100);
+}
+
+TEST(OwnMessageTableTest, GivenRowsFromRowTenAndEveryOtherRowBlank) {
+  auto state = std::make_unique<ProgramState>();
+  state->MessageRows[5].Store("OLD");
+  state->MessageRows[12].Store("OLD");
+  std::vector<std::string> rows(kShownRowCount, "Z");
+  rows[0] = "OUR BOARD";
+  rows[1] = "";
+  rows[2] = "ABCDEFGHIJ";
+  rows.emplace_back("ROW 100");  // past the shown rows: not stored
+  FillMessageTable(*state, OwnMessage{rows});
+  EXPECT_EQ(state->MessageRows[10].Text(), "OUR BOARD");
+  EXPECT_EQ(state->MessageRows[10].characters[9], ' ') << "the blank row's tenth space stays";
+  EXPECT_EQ(state->MessageRows[11].length, 0);
+  EXPECT_EQ(state->MessageRows[12].Text(), "ABCDEFGHIJ");
+  EXPECT_EQ(state->MessageRows[99].Text(), "Z");
+  for (int k : {0, 5, 9, 100}) {
+    EXPECT_EQ(state->MessageRows[k].Text(), "          ") << k;
+  }
+  EXPECT_EQ(state->I, 100);
+
+  FillMessageTable(*state, OwnMessage{{"HI"}});
+  EXPECT_EQ(state->MessageRows[10].Text(), "HI");
+  for (int k = 11; k < kMessageRowCount; ++k) {
+    EXPECT_EQ(state->MessageRows[k].Text(), "          ") << "rows after the last line: " << k;
+  }
 }
 
 TEST_F(MessageTableTest, NumberRowsKeepTheirForm) {

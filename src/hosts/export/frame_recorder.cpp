@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "driver/run_program.h"
+#include "platform/scan_codes.h"
 #include "platform/scripted_keys.h"
 #include "platform/simulated_clock.h"
 
 namespace adcrawl::capture {
 namespace {
-
-constexpr std::uint8_t kSpaceDown = 0x39;
 
 // Takes what each retrace start shows and stops the program after the last
 // frame wanted.
@@ -73,7 +72,7 @@ int Record(const Recording& recording, const std::vector<FrameConsumer*>& consum
            std::FILE* console_stream, const std::function<void()>& at_each_retrace) {
   std::vector<platform::ScriptedKeys::Event> keys;
   if (recording.key_after_frame) {
-    keys.push_back({RetraceBeforeFrame(*recording.key_after_frame), kSpaceDown});
+    keys.push_back({RetraceBeforeFrame(*recording.key_after_frame), platform::kSpaceMakeCode});
   }
   // cppcheck misses that the clock initialises its own members.
   // cppcheck-suppress unassignedVariable

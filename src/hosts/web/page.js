@@ -1,22 +1,38 @@
 'use strict';
-// The page around the program (adcrawl.js): its time, its keys, and the
-// picture scaled onto the screen as the desktop window scales it.
+// The page around the program (adcrawl.js): its time, the picture scaled onto
+// the screen as the desktop window scales it, and what the bar says about it.
+// page_input.js brings the keys and the pointer, page_controls.js the buttons.
 (function () {
   const kWidth = 320;
   const kHeight = 200;
-  // The first cycle shows 779 frames, every later one the same 780.
-  const kFirstCycleFrames = 779;
-  const kCycleFrames = 780;
   // A longer wait between animation frames is a pause, not time to catch up
   // with: a hidden tab, a frame out of view, a debugger or the computer asleep.
   // The page's time stands still over it, and the crawl goes on where it was.
   const kLongestStep = 200;  // ms, 14 retraces
+  const kRetraceMs = 1000 / 70.086;
+  // Where the crawl holds still for a visitor who asks for less motion: three
+  // message rows on the way out.
+  const kStillFrame = 330;
 
+  const root = document.documentElement;
   const stage = document.getElementById('stage');
   const picture = document.getElementById('picture');
   const message = document.getElementById('message');
-  const gifButton = document.getElementById('gif');
-  const fullscreenButton = document.getElementById('fullscreen');
+
+  // In another page's frame, or asked to look as if: the bar lies over the picture.
+  const embedded = window.self !== window.top || new URLSearchParams(location.search).has('embed');
+  root.classList.toggle('embedded', embedded);
+
+  // Touch screens are tapped, other screens clicked; a keyboard may be there too.
+  const touch = matchMedia('(pointer: coarse)');
+  const kWords = {
+    loading: () => 'Loading…',
+    playing: () => (touch.matches ? 'Playing. Tap the picture to stop it.' :
+      'Playing. Click or press a key to stop it.'),
+    stopped: () => (touch.matches ? 'Stopped. Tap to play it again.' :
+      'Stopped. Click or press a key to play it again.'),
+    still: () => 'Held still, as your system asks for less motion. Play starts the crawl.',
+  };
 
   // The exact 320 x 200 screen, enlarged by whole pixels to at least the
   // picture's size; the browser reduces that to the picture's size smoothly, so
@@ -30,24 +46,33 @@
 
   let program = null;
   let lastStamp = null;
+  let words = 'loading';
+  let held = null;  // the program's wake-up while the still picture waits for Play
 
-  // Read by the program (page_library.js) and by the browser tests.
+  // Read by the program (page_library.js), by the page's other scripts and by the browser tests.
   const page = {
     screen: screen,
+    embedded: embedded,
     time: 0,  // ms the page has been shown since the run started, at the latest animation frame
     retrace: 0,  // the retrace start whose picture is drawn
     frame: -1,  // the crawl frame drawn, -1 before the first
     pictures: 0,  // pictures drawn
     running: false,
+    still: false,  // held at a still picture until Play
     status: null,  // the program's exit status once it ended
+    failure: null,  // the sentence that says why the page cannot show the crawl
 
     awaitFrame: function (wakeUp) {
+      if (page.still) {
+        holdStill(wakeUp);
+        return;
+      }
       requestAnimationFrame(function (stamp) {
         if (lastStamp !== null && stamp - lastStamp <= kLongestStep) {
           page.time += stamp - lastStamp;
         }
         lastStamp = stamp;
-        wakeUp();
+        guard(wakeUp);
       });
     },
     showPicture: function (rgba, retrace, frame) {
@@ -56,6 +81,9 @@
       page.frame = frame;
       page.pictures += 1;
       draw();
+      if (words === 'loading' && frame >= 0 && !page.still) {
+        say('playing');
+      }
     },
     showTextScreen: function () {
       screenContext.fillStyle = '#000';
@@ -65,21 +93,106 @@
     ended: function (status) {
       page.running = false;
       page.status = status;
-      message.textContent = 'The program ended (exit status ' + status +
-          '). A click or a key starts it again.';
+      say('stopped');
     },
+
+    // A press on the picture or a key: ends the crawl, or starts it again once ended.
+    press: function () {
+      if (!program || page.still || page.failure) {
+        return false;
+      }
+      if (page.running) {
+        program._adcrawl_key(1);
+      } else {
+        start(false);
+      }
+      return true;
+    },
+    release: function () {
+      if (program && page.running) {
+        program._adcrawl_key(0);
+      }
+    },
+    // Leaves the still picture: the crawl goes on from it.
+    play: function () {
+      if (!page.still) {
+        return;
+      }
+      page.still = false;
+      lastStamp = null;
+      say('playing');
+      const wakeUp = held;
+      held = null;
+      if (wakeUp) {
+        page.awaitFrame(wakeUp);
+      }
+    },
+    // One plain sentence, and no control to press any more.
+    fail: function (sentence) {
+      page.failure = sentence;
+      page.running = false;
+      message.textContent = sentence;
+      document.body.classList.add('idle');
+      for (const control of document.querySelectorAll('button')) {
+        control.disabled = true;
+      }
+    },
+    // Called with the state's name whenever it changes.
+    onChange: null,
   };
   window.adcrawl = page;
 
-  function start() {
+  function say(state) {
+    if (page.failure) {
+      return;
+    }
+    words = state;
+    message.textContent = kWords[state]();
+    document.body.classList.toggle('idle', state !== 'playing');
+    if (page.onChange) {
+      page.onChange(state);
+    }
+  }
+  touch.addEventListener('change', function () {
+    say(words);
+  });
+
+  // The still picture: the page's time jumps to the still frame's retrace, where
+  // the program waits; each jump lands on or before it.
+  function holdStill(wakeUp) {
+    if (page.frame >= kStillFrame) {
+      held = wakeUp;
+      say('still');
+      return;
+    }
+    const target = page.retrace + kStillFrame - page.frame;
+    page.time = (target + 0.5) * kRetraceMs;
+    setTimeout(guard, 0, wakeUp);
+  }
+
+  // The program should never fail once it runs; if it does, the page says so.
+  function guard(step) {
+    try {
+      step();
+    } catch (error) {
+      console.error(error);
+      page.fail('The crawl stopped on an error; reload the page to start it again.');
+    }
+  }
+
+  function start(still) {
     page.time = 0;
     page.retrace = 0;
     page.frame = -1;
     page.status = null;
     page.running = true;
+    page.still = still;
     lastStamp = null;
-    message.textContent = 'Any key, or a click or tap on the picture, ends the crawl.';
-    program._adcrawl_run();
+    // The first run says it loads until its first picture.
+    if (words !== 'loading') {
+      say('playing');
+    }
+    guard(program._adcrawl_run);
   }
 
   function draw() {
@@ -118,117 +231,61 @@
     }, { once: true });
   }
   watchScale();
-
-  function send(pressed) {
-    if (page.running) {
-      program._adcrawl_key(pressed ? 1 : 0);
-    }
-  }
-  // Keys belong to the program: a key neither moves the focus nor presses a
-  // button, which answer only pointers and assistive technology (that clicks
-  // without keys). With Ctrl, Alt or Meta held, the browser's shortcuts (reload,
-  // zoom, ...) still work as well.
-  function take(event) {
-    if (!event.ctrlKey && !event.altKey && !event.metaKey) {
-      event.preventDefault();
-    }
-  }
-  window.addEventListener('keydown', function (event) {
-    take(event);
-    if (event.repeat || !program) {
-      return;
-    }
-    if (page.running) {
-      send(true);
-    } else {
-      start();
-    }
-  });
-  window.addEventListener('keyup', function (event) {
-    take(event);
-    send(false);
-  });
-  picture.addEventListener('pointerdown', function (event) {
-    event.preventDefault();
-    send(true);
-  });
-  window.addEventListener('pointerup', function () {
-    send(false);
-  });
-  window.addEventListener('pointercancel', function () {
-    send(false);
-  });
-  // On the press, not the click: the press that ended the program may be held
-  // past its end, and its click would start it again at once.
-  stage.addEventListener('pointerdown', function () {
-    if (program && !page.running) {
-      start();
-    }
-  });
-
-  // The whole page goes fullscreen, so that the bar below the picture, with its
-  // line and this control to leave again, stays on the screen.
-  if (document.fullscreenEnabled) {
-    fullscreenButton.addEventListener('click', function () {
-      fullscreenButton.blur();
-      if (document.fullscreenElement) {
-        document.exitFullscreen();
-      } else {
-        document.documentElement.requestFullscreen();
-      }
-    });
-    document.addEventListener('fullscreenchange', function () {
-      fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
-    });
-  } else {
-    fullscreenButton.hidden = true;
-  }
-
-  // The GIF of the cycle on the screen, made in a worker so the crawl keeps its pace.
-  let worker = null;
-  let gifAddress = null;
-  gifButton.addEventListener('click', function () {
-    gifButton.blur();
-    const laterCycle = page.frame >= kFirstCycleFrames;
-    if (!worker) {
-      worker = new Worker('gif_worker.js');
-    }
-    function done() {
-      gifButton.disabled = false;
-      gifButton.textContent = 'Download GIF';
-    }
-    worker.onerror = function (event) {
-      done();
-      message.textContent = 'The GIF could not be made: ' + event.message;
-    };
-    worker.onmessage = function (event) {
-      done();
-      if (!event.data.bytes) {
-        message.textContent = 'The GIF could not be made: ' + event.data.error;
-        return;
-      }
-      if (gifAddress) {
-        URL.revokeObjectURL(gifAddress);
-      }
-      gifAddress = URL.createObjectURL(new Blob([event.data.bytes], { type: 'image/gif' }));
-      const link = document.createElement('a');
-      link.href = gifAddress;
-      link.download = 'adcrawl.gif';
-      link.click();
-    };
-    gifButton.disabled = true;
-    gifButton.textContent = 'Making the GIF…';
-    worker.postMessage({
-      first: laterCycle ? kFirstCycleFrames : 0,
-      count: laterCycle ? kCycleFrames : kFirstCycleFrames,
-    });
-  });
-
   layout();
-  Adcrawl({ page: page }).then(function (module) {
-    program = module;
-    start();
-  }, function (error) {
-    message.textContent = 'The program could not be loaded: ' + error;
+
+  // The program's WebAssembly, fetched here so that each way it can fail has
+  // its own sentence; the program itself gets the bytes.
+  const kNotLoaded = 'The crawl could not be loaded: ';
+  function isWebAssembly(bytes) {
+    const magic = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
+    return magic.length === 4 && magic[0] === 0 && magic[1] === 0x61 && magic[2] === 0x73 &&
+        magic[3] === 0x6d;
+  }
+  async function fetchProgram() {
+    let response;
+    try {
+      response = await fetch('adcrawl.wasm');
+    } catch (error) {
+      throw new Error(kNotLoaded + 'the server did not answer for adcrawl.wasm.');
+    }
+    if (response.status === 404) {
+      throw new Error(kNotLoaded + 'adcrawl.wasm is missing beside this page.');
+    }
+    if (!response.ok) {
+      throw new Error(kNotLoaded + 'the server answered ' + response.status +
+          ' for adcrawl.wasm.');
+    }
+    let bytes;
+    try {
+      bytes = await response.arrayBuffer();
+    } catch (error) {
+      throw new Error(kNotLoaded + 'adcrawl.wasm came only in part.');
+    }
+    if (!isWebAssembly(bytes)) {
+      throw new Error(kNotLoaded + 'the server sent something else in place of adcrawl.wasm.');
+    }
+    try {
+      return await Adcrawl({ page: page, wasmBinary: bytes });
+    } catch (error) {
+      throw new Error(kNotLoaded + 'adcrawl.wasm does not fit this page\'s adcrawl.js.');
+    }
+  }
+  async function load() {
+    // Chromium refuses WebAssembly from files, so this is said before it fails.
+    if (location.protocol === 'file:') {
+      throw new Error('This page must come from a web server: serve its folder, ' +
+          'for example with scripts/web.');
+    }
+    if (typeof WebAssembly !== 'object') {
+      throw new Error('This browser cannot show the crawl: it has no WebAssembly.');
+    }
+    if (typeof Adcrawl !== 'function') {
+      throw new Error(kNotLoaded + 'adcrawl.js is missing beside this page.');
+    }
+    program = await fetchProgram();
+    start(matchMedia('(prefers-reduced-motion: reduce)').matches);
+  }
+  load().catch(function (error) {
+    page.fail(error.message);
   });
 })();

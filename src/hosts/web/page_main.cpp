@@ -8,8 +8,9 @@
 #include "driver/run_program.h"
 #include "hosts/web/canvas_sink.h"
 #include "hosts/web/page_clock.h"
-#include "hosts/web/page_keys.h"
+#include "platform/key_queue.h"
 #include "platform/pc.h"
+#include "platform/scan_codes.h"
 
 // The page's side, in page_library.js.
 extern "C" {
@@ -28,8 +29,8 @@ namespace {
 using namespace adcrawl;
 
 // What any key, click or tap on the picture sends: only press or release matters to the program.
-constexpr std::uint8_t kKeyDown = 0x39;  // Space
-constexpr std::uint8_t kKeyUp = 0xB9;
+constexpr std::uint8_t kKeyDown = platform::kSpaceMakeCode;
+constexpr std::uint8_t kKeyUp = platform::BreakCode(platform::kSpaceMakeCode);
 
 class PageCanvas final : public web::Canvas {
  public:
@@ -64,7 +65,7 @@ struct PageRun {
   web::CanvasSink sink{canvas};
   PageFrames frames{sink};
   web::PageRetraceClock clock{frames};
-  web::PageKeys keys;
+  platform::KeyQueue keys;
   platform::FileConsole console{stdout};
   platform::Pc pc{{clock, keys, sink, console}};
 };

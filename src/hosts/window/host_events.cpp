@@ -1,23 +1,26 @@
 #include "hosts/window/host_events.h"
 
+#include <SDL_syswm.h>
+
 #include "hosts/window/hang_up.h"
 #include "hosts/window/scan_codes.h"
+#include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
 
-std::uint8_t HostEvents::LastByte(std::uint64_t /*retraces_begun*/, std::uint8_t held) {
+HostEvents::HostEvents(WindowActions& window) : window_(window) {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     if (const std::optional<std::uint8_t> sent = Handle(event)) {
-      held = *sent;
-      // Events are drained once a frame, and a quick tap would otherwise end
-      // between two reads as a release: a press waits here to be read.
-      if (held < kBreakBit) {
-        break;
-      }
+      keys_.Send(*sent);
     }
   }
+  held = keys_.LastByte(retraces_begun, held);
   return HungUp() ? kCloseRequestCode : held;
 }
 
@@ -26,6 +29,8 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return HeldScanCode(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
+    case SDL_SYSWMEVENT:
+      return UntranslatedKey(*event.syswm.msg);
     case SDL_QUIT:
       return kCloseRequestCode;
     case SDL_MOUSEBUTTONDOWN:
@@ -43,6 +48,27 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
     default:
       return std::nullopt;
   }
+}
+
+std::optional<std::uint8_t> HostEvents::UntranslatedKey(const SDL_SysWMmsg& message) {
+  const std::optional<WindowSystemKey> key = X11KeyOf(message);
+  if (!key || key->keycode >= kKeycodes) {
+    return std::nullopt;
+  }
+  // SDL queues its own key event right behind the message for a key it knows.
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+      next.type == (key->pressed ? SDL_KEYDOWN : SDL_KEYUP)) {
+    return std::nullopt;
+  }
+  if (key->pressed) {
+    untranslated_down_.set(key->keycode);
+  } else if (untranslated_down_.test(key->keycode)) {
+    untranslated_down_.reset(key->keycode);
+  } else {
+    return std::nullopt;  // a release SDL dropped of a key it had not seen go down
+  }
+  return HeldScanCode(SDL_SCANCODE_UNKNOWN, key->pressed);
 }
 
 }  // namespace adcrawl::window

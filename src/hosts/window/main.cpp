@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/run_program.h"
+#include "hosts/common/message_source.h"
+#include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/hang_up.h"
@@ -22,6 +25,7 @@
 #include "hosts/window/window_sink.h"
 #include "platform/pc.h"
 #include "platform/real_time_clock.h"
+#include "text/message_file.h"
 
 namespace {
 
@@ -71,6 +75,19 @@ int main(int argc, char** argv) {
   if (options.version) {
     return WriteAndExit("adcrawl " ADCRAWL_VERSION "\n");
   }
+  if (options.print_message) {
+    return WriteAndExit(BuiltInMessageFile());
+  }
+  // Refused before anything is shown.
+  std::optional<OwnMessage> own_message;
+  if (options.message) {
+    try {
+      own_message = hosts::ReadOwnMessage(*options.message);
+    } catch (const hosts::MessageRefused& refused) {
+      std::fprintf(stderr, "adcrawl: %s\n", hosts::PrintableText(refused.what()).c_str());
+      return kUsageFailure;
+    }
+  }
   window::CatchHangUp();
   // A reader gone from stderr or stdout makes a failed write, not the end of the crawl.
   std::signal(SIGPIPE, SIG_IGN);
@@ -95,7 +112,7 @@ int main(int argc, char** argv) {
   window::HostEvents keys(sink);
   platform::FileConsole console(stdout);
   platform::Pc pc({clock, keys, sink, console});
-  const RunOutcome outcome = RunProgram(pc);
+  const RunOutcome outcome = RunProgram(pc, own_message ? &*own_message : nullptr);
   if (!outcome.status) {
     std::fprintf(stderr, "adcrawl: %s\n", outcome.stop_reason.c_str());
     return EXIT_FAILURE;

@@ -1,5 +1,7 @@
 #include "hosts/window/scan_codes.h"
 
+#include "platform/scan_codes.h"
+
 namespace adcrawl::window {
 namespace {
 
@@ -167,8 +169,8 @@ constexpr std::uint8_t kPrintScreenMake = 0x37;
 constexpr std::uint8_t kPrintScreenLastBreak = 0xAA;
 // Keyboards with keys beyond the usual 102 send make codes of their own for
 // them, and software that knows nothing of a key still sees a key go down. A
-// host key without a code here is such a key: it sends 55, which no key in the
-// table uses.
+// host key without a code here is such a key, as is one SDL has no scan code
+// for (SDL_SCANCODE_UNKNOWN): it sends 55, which no key in the table uses.
 constexpr std::uint8_t kOtherKeyMake = 0x55;
 
 }  // namespace
@@ -184,7 +186,7 @@ std::uint8_t HeldScanCode(SDL_Scancode key, bool pressed) {
       break;
     }
   }
-  return static_cast<std::uint8_t>(pressed ? make : make | kBreakBit);
+  return pressed ? make : platform::BreakCode(make);
 }
 
 }  // namespace adcrawl::window

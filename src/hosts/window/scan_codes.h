@@ -6,12 +6,10 @@
 
 namespace adcrawl::window {
 
-inline constexpr std::uint8_t kBreakBit = 0x80;
-
 // The byte the keyboard controller holds once a PC keyboard has sent, in scan
 // code set 1, a key going down or up: the last byte of the key's sequence. The
 // program reads the data port once a frame, so only that byte ever reaches it.
-// Every key has one; a press is below kBreakBit and a release is not.
+// Every key has one; a press is a make code and a release is not.
 std::uint8_t HeldScanCode(SDL_Scancode key, bool pressed);
 
 }  // namespace adcrawl::window

@@ -11,6 +11,15 @@ namespace {
 constexpr OptionRow kOptionTable[] = {
     {"--fullscreen", "", "", "start in fullscreen (a double-click toggles it)",
      [](WindowOptions& options, std::string_view) { options.fullscreen = true; }},
+    {"--message", "", "FILE", "crawl the message in FILE (- for standard input)",
+     [](WindowOptions& options, std::string_view value) {
+       if (value.empty()) {
+         throw UsageError("'--message' needs a file name, not an empty one");
+       }
+       options.message = std::string(value);
+     }},
+    {"--print-message", "", "", "write the built-in message as a message file and exit",
+     [](WindowOptions& options, std::string_view) { options.print_message = true; }},
     {"--help", "-h", "", "show this help and exit",
      [](WindowOptions& options, std::string_view) { options.help = true; }},
     {"--version", "-V", "", "show the version and exit",
@@ -18,7 +27,7 @@ constexpr OptionRow kOptionTable[] = {
 };
 
 constexpr std::string_view kOptionsEnd = "--";
-constexpr std::size_t kHelpColumn = 20;
+constexpr std::size_t kHelpColumn = 24;
 
 bool IsGnuLong(std::string_view name) { return name.substr(0, 2) == kOptionsEnd; }
 
@@ -109,7 +118,7 @@ WindowOptions ReadWindowOptions(const std::vector<std::string_view>& arguments) 
       throw UsageError(Quoted(row.name) + " needs a value, " + std::string(row.argument));
     }
     row.take(options, value);
-    if (options.help || options.version) {
+    if (options.help || options.version || options.print_message) {
       return options;
     }
   }
@@ -138,7 +147,12 @@ std::string WindowHelpText() {
          "with \"-\" is refused. A long option may be shortened while it stays unique.\n"
          "\n" +
          options +
-         "  --                end the window's options\n"
+         "  --                    end the window's options\n"
+         "\n"
+         "A message file holds one line per row of the crawl, at most 90 lines of at\n"
+         "most 10 characters: A to Z (small letters are shown as capitals), 0 to 9 and\n"
+         "space; an empty line is a blank row. Without --message the crawl shows the\n"
+         "built-in message, which --print-message writes in this form.\n"
          "\n"
          "The display is the X server that DISPLAY names or the Wayland compositor that\n"
          "WAYLAND_DISPLAY names, or else the graphics card itself where SDL can draw on\n"
@@ -146,7 +160,8 @@ std::string WindowHelpText() {
          "\n"
          "Exit status: 0 when the crawl ends; 1 when no display can be opened, when it\n"
          "cannot show the picture, when it is lost or stops answering, or when this\n"
-         "text cannot be written; 2 for an option adcrawl does not know.\n";
+         "text cannot be written; 2 for an option adcrawl does not know, or a message\n"
+         "file it cannot read or show (one line names the file, line and column).\n";
 }
 
 }  // namespace adcrawl::window

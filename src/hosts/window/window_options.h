@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@ namespace adcrawl::window {
 // "--", are the program's command line, which the program ignores.
 struct WindowOptions {
   bool fullscreen = false;
+  std::optional<std::string> message = std::nullopt;  // a file, "-" for standard input
+  bool print_message = false;
   bool help = false;
   bool version = false;
 
@@ -39,8 +42,8 @@ struct OptionRow {
 
 std::span<const OptionRow> WindowOptionTable();
 
-// Reads the arguments after the program's name. --help and --version act as
-// soon as they are reached, whatever follows. Throws UsageError for an
+// Reads the arguments after the program's name. --help, --version and
+// --print-message act as soon as they are reached, whatever follows. Throws UsageError for an
 // argument that begins with "-" and is none of ours (before "--").
 WindowOptions ReadWindowOptions(const std::vector<std::string_view>& arguments);
 

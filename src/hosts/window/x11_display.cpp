@@ -124,6 +124,17 @@ std::optional<unsigned long> X11EightBitVisual(SDL_Window* window) {
   return found;
 }
 
+std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  const XEvent& event = message.msg.x11.event;
+  if (event.type != KeyPress && event.type != KeyRelease) {
+    return std::nullopt;
+  }
+  return WindowSystemKey{event.xkey.keycode, event.type == KeyPress};
+}
+
 std::optional<int> X11Depth(SDL_Window* window) {
   const std::optional<X11Window> x11 = X11Of(window);
   XWindowAttributes attributes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <optional>
 
@@ -27,6 +28,14 @@ void DestroyWindow(SDL_Window* window);
 // A TrueColor visual of 8 bits a channel on the window's screen, for a display
 // whose own visual SDL cannot draw in (30 bits a pixel, say).
 std::optional<unsigned long> X11EightBitVisual(SDL_Window* window);
+
+// A key going down or up as the X server sent it, before SDL translates it.
+struct WindowSystemKey {
+  unsigned int keycode = 0;
+  bool pressed = false;
+};
+// The key event that SDL's window-system message carries, if it is one.
+std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message);
 
 // The window's bits a pixel, or nothing.
 std::optional<int> X11Depth(SDL_Window* window);

@@ -1,32 +1,54 @@
 // The web page in headless Chromium: the picture against the capture tool's
-// frames, the pace, the end by key or tap, the letterbox, a hidden tab and the GIF.
+// frames, the pace, the end by key or tap, the keys and the focus, the words,
+// less motion, embedding, failures, the letterbox, a hidden tab and the GIF.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
 import { DecodeGif, DecodePng } from './image_decoders.mjs';
 import {
-  AdvanceFrames, AdvanceToFrame, Capture, CaptureFrames, kHeight,
-  kRetracesPerMillisecond, kWidth, LaunchBrowser, OpenPage, ScreenRgb, StartServer, State,
+  AdvanceFrames, AdvanceToFrame, Capture, CaptureFrames, kHeight, kRetracesPerMillisecond, kWidth,
+  LaunchBrowser, OpenPage, pageFolder, ScreenRgb, StartHostServer, StartServer, State,
 } from './support.mjs';
 
 // Crawl frames 0..779: the whole first cycle and the restart.
 const kFirstCycle = 779;
 let server;
+let host;
 let browser;
 let frames;
 
+// Another site's page with the crawl in a 300 x 225 frame between two
+// controls, long enough to scroll.
+const HostPage = (address) => `<!doctype html><html lang="en"><title>A board</title>
+<button id="before">Before</button>
+<iframe src="${address}" width="300" height="225" title="adcrawl" allow="fullscreen"
+  style="border: 0"></iframe>
+<button id="after">After</button><div style="height: 3000px"></div></html>`;
+
 before(async () => {
   server = await StartServer();
+  host = await StartHostServer(HostPage(server.address));
   browser = await LaunchBrowser();
   frames = CaptureFrames(0, kFirstCycle + 1);
 });
 
 after(async () => {
   await browser?.close();
+  host?.stop();
   server?.stop();
 });
 
-const Open = (options) => OpenPage(browser, server.address, options);
+const Open = (options = {}) => OpenPage(browser, options.address ?? server.address, options);
+
+// The host page, and the frame in it once the crawl runs there.
+async function OpenHost(options = {}) {
+  const page = await OpenPage(browser, host.address, { ...options, running: false });
+  const frame = page.frames()[1];
+  await frame.waitForFunction(() => window.adcrawl && window.adcrawl.running);
+  return { page, frame };
+}
 
 function AssertBlack(rgb, what) {
   assert.ok(rgb.every((byte) => byte === 0), `${what} is not all black`);
@@ -93,19 +115,30 @@ describe('the pace', () => {
   }
 });
 
+const kPlaying = 'Playing. Click or press a key to stop it.';
+const kStopped = 'Stopped. Click or press a key to play it again.';
+const Message = (page) => page.locator('#message').textContent();
+// Polled by time: the pages' animation frames come only when a test advances them.
+const Until = (page, predicate) => page.waitForFunction(predicate, null, { polling: 50 });
+
+// The middle of an element, or a point a few pixels in from its left edge.
+async function Point(page, selector, where = 'middle') {
+  const box = await page.locator(selector).boundingBox();
+  return [where === 'middle' ? box.x + box.width / 2 : box.x + 4, box.y + box.height / 2];
+}
+
 describe('the end', () => {
   const cases = [
-    { name: 'a key press', hasTouch: false, act: (page) => page.keyboard.press('a') },
+    { name: 'a key press', hasTouch: false, stopped: kStopped,
+      act: (page) => page.keyboard.press('a') },
     {
       name: 'a tap on the picture',
       hasTouch: true,
-      act: async (page) => {
-        const box = await page.locator('#picture').boundingBox();
-        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-      },
+      stopped: 'Stopped. Tap to play it again.',
+      act: async (page) => page.touchscreen.tap(...await Point(page, '#picture')),
     },
   ];
-  for (const { name, hasTouch, act } of cases) {
+  for (const { name, hasTouch, stopped, act } of cases) {
     test(`${name} ends the program with status 0 and the text screen`, async () => {
       const page = await Open({ hasTouch });
       await AdvanceToFrame(page, 50);
@@ -116,18 +149,18 @@ describe('the end', () => {
       assert.equal(state.status, 0);
       assert.equal(state.running, false);
       AssertBlack(await ScreenRgb(page), 'the text screen');
-      const message = await page.locator('#message').textContent();
-      assert.match(message, /ended/);
-      assert.match(message, /click or a key starts it again/);
+      assert.equal(await Message(page), stopped);
     });
   }
 
   for (const { name, act } of [
     { name: 'a key', act: (page) => page.keyboard.press('Enter') },
     { name: 'a click', act: (page) => page.locator('#picture').click() },
+    { name: 'a click on a black bar', act: async (page) =>
+      page.mouse.click(...await Point(page, '#stage', 'left')) },
   ]) {
     test(`${name} starts it again after the end`, async () => {
-      const page = await Open();
+      const page = await Open({ viewport: { width: 1400, height: 700 } });
       await AdvanceToFrame(page, 10);
       await act(page);
       await AdvanceFrames(page, 1000 / 60, 2);
@@ -139,45 +172,294 @@ describe('the end', () => {
       assert.ok((await ScreenRgb(page)).equals(frames[100]));
     });
   }
+
+  // 1400 x 700: black bars to the left and right of the picture.
+  for (const { name, where, button, ends } of [
+    { name: 'a click on a black bar', where: 'left', button: 'left', ends: true },
+    { name: 'a right-click on the picture', where: 'middle', button: 'right', ends: false },
+    { name: 'a right-click on a black bar', where: 'left', button: 'right', ends: false },
+  ]) {
+    test(`${name} ${ends ? 'ends' : 'does not end'} the crawl`, async () => {
+      const page = await Open({ viewport: { width: 1400, height: 700 } });
+      await AdvanceToFrame(page, 10);
+      await page.mouse.click(...await Point(page, '#stage', where), { button });
+      await AdvanceFrames(page, 1000 / 60, 3);
+      assert.equal((await State(page)).running, !ends);
+    });
+  }
 });
 
 describe('the keys', () => {
-  // Two keys in turn: the first ends the program, the second starts it again.
-  for (const { name, focus, keys } of [
-    { name: 'Tab, then Space', focus: null, keys: ['Tab', 'Space'] },
-    { name: 'Tab, then Enter', focus: null, keys: ['Tab', 'Enter'] },
-    { name: 'Space, then Enter, at the focused GIF control', focus: '#gif', keys: ['Space', 'Enter'] },
-    {
-      name: 'Enter, then Space, at the focused fullscreen control',
-      focus: '#fullscreen',
-      keys: ['Enter', 'Space'],
-    },
+  // What a key does where the focus is: it ends the crawl, presses the focused
+  // control, or is the browser's (moves the focus, reloads, ...), the crawl going on.
+  for (const { key, focus = null, does } of [
+    { key: 'a', does: 'ends' },
+    { key: 'Enter', does: 'ends' },
+    { key: 'Space', does: 'ends' },
+    { key: 'ArrowDown', focus: '#gif', does: 'ends' },
+    { key: 'Escape', focus: '#fullscreen', does: 'ends' },
+    { key: 'Enter', focus: '#embed', does: 'presses' },
+    { key: 'Space', focus: '#embed', does: 'presses' },
+    { key: 'Tab', does: 'leaves' },
+    { key: 'Shift+Tab', focus: '#embed', does: 'leaves' },
+    { key: 'Shift', does: 'leaves' },
+    { key: 'F1', does: 'leaves' },
+    { key: 'F5', does: 'leaves' },
+    { key: 'F11', does: 'leaves' },
+    { key: 'F12', does: 'leaves' },
+    { key: 'Control+r', does: 'leaves' },
+    { key: 'Alt+ArrowLeft', does: 'leaves' },
   ]) {
-    test(`${name} end and start the program and do nothing else`, async () => {
+    const what = { ends: 'ends the crawl', presses: 'presses it',
+      leaves: 'is left to the browser' };
+    test(`${key}${focus ? ` at ${focus}` : ''} ${what[does]}`, async () => {
       const page = await Open();
       if (focus) {
         await page.locator(focus).focus();
       }
-      const Focused = () => page.evaluate(() => document.activeElement.id ||
-          document.activeElement.tagName);
-      const focused = await Focused();
+      await AdvanceToFrame(page, 20);
       await page.evaluate(() => {
-        window.pressed = [];
-        for (const button of document.querySelectorAll('button')) {
-          button.addEventListener('click', () => window.pressed.push(button.id));
+        window.seen = { pressed: [], kept: [] };
+        for (const control of document.querySelectorAll('button')) {
+          control.addEventListener('click', () => window.seen.pressed.push(control.id));
+        }
+        // After the page's own listeners, so these see what the page did.
+        for (const type of ['keydown', 'keyup']) {
+          window.addEventListener(type, (event) => {
+            if (event.defaultPrevented) window.seen.kept.push(`${type} ${event.key}`);
+          });
         }
       });
-      await AdvanceToFrame(page, 20);
-      for (const [n, key] of keys.entries()) {
-        await page.keyboard.press(key);
-        await AdvanceFrames(page, 1000 / 60, 3);
-        const state = await State(page);
-        assert.equal(state.running, n === 1, `running after ${key}`);
-        assert.equal(state.status, n === 1 ? null : 0, `status after ${key}`);
-        assert.equal(await Focused(), focused, `${key} moved the focus`);
+      await page.keyboard.press(key);
+      await AdvanceFrames(page, 1000 / 60, 3);
+      const seen = await page.evaluate(() => window.seen);
+      assert.equal((await State(page)).running, does !== 'ends');
+      assert.deepEqual(seen.pressed, does === 'presses' ? [focus.slice(1)] : []);
+      assert.equal(seen.kept.length > 0, does === 'ends', `the page kept ${seen.kept}`);
+    });
+  }
+});
+
+describe('the focus', () => {
+  // The focused element's id (or tag), and inside the frame the frame's.
+  async function Focused(page) {
+    const Name = () => document.activeElement.id || document.activeElement.tagName;
+    const outer = await page.evaluate(Name);
+    return outer === 'IFRAME' ? `frame ${await page.frames()[1].evaluate(Name)}` : outer;
+  }
+  // Without a frame the last Tab leaves the page for the browser's own controls.
+  for (const { name, embedded = false, from, key, path } of [
+    { name: 'Tab goes through the page\'s controls and out of it', from: null, key: 'Tab',
+      path: ['gif', 'fullscreen', 'embed', 'BODY'] },
+    { name: 'Shift+Tab goes back through them and out', from: '#embed', key: 'Shift+Tab',
+      path: ['fullscreen', 'gif', 'BODY'] },
+    { name: 'Tab from a host page goes through the frame\'s controls and on', embedded: true,
+      from: '#before', key: 'Tab', path: ['frame gif', 'frame fullscreen', 'after'] },
+    { name: 'Shift+Tab from a host page goes back through the frame and on', embedded: true,
+      from: '#after', key: 'Shift+Tab', path: ['frame fullscreen', 'frame gif', 'before'] },
+  ]) {
+    test(name, async () => {
+      const { page, frame } = embedded ? await OpenHost() : { page: await Open() };
+      if (from) {
+        await page.locator(from).focus();
       }
-      assert.deepEqual(await page.evaluate(() => window.pressed), [], 'a key pressed a button');
-      assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+      const visited = [];
+      for (let n = 0; n < path.length; ++n) {
+        await page.keyboard.press(key);
+        visited.push(await Focused(page));
+      }
+      assert.deepEqual(visited, path);
+      assert.equal((await State(frame ?? page)).running, true);
+    });
+  }
+});
+
+describe('the controls', () => {
+  // Each control focused and pressed by a key, and what shows that it was pressed.
+  const controls = [
+    { id: 'gif', pressed: async (page) =>
+      (await page.waitForEvent('download')).suggestedFilename() === 'adcrawl.gif' },
+    { id: 'fullscreen', pressed: (page) =>
+      Until(page, () => document.fullscreenElement === document.documentElement) },
+    { id: 'embed', pressed: (page) =>
+      Until(page, () => !document.getElementById('embed-panel').hidden) },
+    {
+      id: 'copy',
+      before: (page) => page.locator('#embed').click(),
+      pressed: async (page) => {
+        await Until(page, () => document.getElementById('copied').textContent ===
+            'Copied.');
+        const copied = await page.evaluate(() => navigator.clipboard.readText());
+        return copied.startsWith(`<iframe src="${server.address}" `) &&
+            copied.includes(' allow="fullscreen"');
+      },
+    },
+    { id: 'play', reducedMotion: 'reduce', before: (page) => page.locator('#play').waitFor(),
+      pressed: (page) => Until(page, () => !window.adcrawl.still) },
+  ];
+  for (const key of ['Enter', 'Space']) {
+    for (const { id, reducedMotion, before, pressed } of controls) {
+      test(`${key} presses the focused ${id} control`, async () => {
+        const page = await Open({
+          reducedMotion,
+          prepare: (context) => context.grantPermissions(['clipboard-read', 'clipboard-write']),
+        });
+        await before?.(page);
+        await page.locator(`#${id}`).focus();
+        const done = pressed(page);
+        await page.keyboard.press(key);
+        assert.ok(await done, `${id} did not do its work`);
+        assert.equal((await State(page)).running, true);
+      });
+    }
+  }
+});
+
+describe('the words', () => {
+  test('the picture has a name', async () => {
+    const page = await Open();
+    const picture = page.getByRole('img',
+      { name: /message .* crawling away over a field of stars/ });
+    assert.equal(await picture.count(), 1);
+  });
+
+  // The status line is a live region, so that a screen reader says each change.
+  for (const { name, hasTouch, act, words } of [
+    { name: 'with a keyboard and mouse', hasTouch: false, act: (page) => page.keyboard.press('x'),
+      words: [kPlaying, kStopped] },
+    { name: 'on a touch screen', hasTouch: true,
+      act: async (page) => page.touchscreen.tap(...await Point(page, '#picture')),
+      words: ['Playing. Tap the picture to stop it.', 'Stopped. Tap to play it again.'] },
+  ]) {
+    test(`${name}, the status says loading, playing, stopped and playing again`, async () => {
+      const page = await Open({ hasTouch });
+      const status = page.getByRole('status').first();
+      const said = [await status.textContent()];
+      await AdvanceToFrame(page, 0);
+      said.push(await status.textContent());
+      for (let n = 0; n < 2; ++n) {
+        await act(page);
+        await AdvanceFrames(page, 1000 / 60, 3);
+        said.push(await status.textContent());
+      }
+      assert.deepEqual(said, ['Loading…', words[0], words[1], words[0]]);
+    });
+  }
+});
+
+describe('less motion', () => {
+  test('a visitor who asks for less motion sees a still picture until Play', async () => {
+    const page = await Open({ reducedMotion: 'reduce', viewport: { width: 1400, height: 700 } });
+    await page.locator('#play').waitFor();
+    assert.equal(await Message(page),
+      'Held still, as your system asks for less motion. Play starts the crawl.');
+    const [still] = await AdvanceFrames(page, 1000 / 60, 1);
+    assert.ok(still.frame > 100, `the still shows crawl frame ${still.frame}, before the message`);
+    assert.ok((await ScreenRgb(page)).equals(frames[still.frame]));
+    // Neither time, a key nor a click moves it.
+    await page.keyboard.press('a');
+    await page.mouse.click(...await Point(page, '#picture'));
+    const held = await AdvanceFrames(page, 1000 / 60, 120);
+    assert.ok(held.every(({ frame, running }) => frame === still.frame && running));
+    await page.locator('#play').click();
+    const [played] = (await AdvanceFrames(page, 1000 / 60, 60)).slice(-1);
+    assert.ok(played.frame > still.frame + 60, 'the crawl did not start');
+    assert.ok((await ScreenRgb(page)).equals(frames[played.frame]));
+    assert.equal(await page.locator('#play').isHidden(), true);
+    assert.equal(await Message(page), kPlaying);
+  });
+});
+
+describe('embedded', () => {
+  for (const { name, open } of [
+    { name: 'in a 300 x 225 frame of another page', open: async () => {
+      const { page, frame } = await OpenHost();
+      return { page, frame, box: await page.locator('iframe').boundingBox() };
+    } },
+    { name: 'with ?embed in a 300 x 225 window', open: async () => {
+      const page = await Open({ viewport: { width: 300, height: 225 },
+        address: `${server.address}?embed` });
+      return { page, frame: page, box: { x: 0, y: 0, width: 300, height: 225 } };
+    } },
+  ]) {
+    test(`${name}, the picture fills it and the bar lies over it on hover`, async () => {
+      const { page, frame, box } = await open();
+      await AdvanceToFrame(frame, 10);
+      assert.deepEqual(await frame.locator('#picture').boundingBox(), box);
+      await Until(frame, () => getComputedStyle(document.getElementById('bar')).opacity === '0');
+      await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      await Until(frame, () => getComputedStyle(document.getElementById('bar')).opacity === '1');
+      const bar = await frame.locator('#bar').boundingBox();
+      assert.ok(bar.y >= box.y && bar.y + bar.height <= box.y + box.height + 0.5,
+        `the bar at ${JSON.stringify(bar)} is not over the picture`);
+      assert.equal(await frame.locator('#embed').isHidden(), true);
+    });
+  }
+
+  test('a swipe on the picture scrolls the host page, and only a tap ends the crawl', async () => {
+    const { page, frame } = await OpenHost({ hasTouch: true });
+    await AdvanceToFrame(frame, 10);
+    // A finger put down on the picture and moved 100 pixels up.
+    const [x, y] = await Point(page, 'iframe');
+    const session = await page.context().newCDPSession(page);
+    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+    for (let moved = 10; moved <= 100; moved += 10) {
+      await session.send('Input.dispatchTouchEvent',
+        { type: 'touchMove', touchPoints: [{ x, y: y - moved }] });
+    }
+    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await AdvanceFrames(frame, 1000 / 60, 3);
+    assert.ok(await page.evaluate(() => window.scrollY) > 0, 'the host page did not scroll');
+    assert.equal((await State(frame)).running, true, 'the swipe ended the crawl');
+    // On the part of the picture still in view.
+    const box = await page.locator('iframe').boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height - 20);
+    await AdvanceFrames(frame, 1000 / 60, 3);
+    assert.equal((await State(frame)).running, false, 'the tap did not end the crawl');
+  });
+
+  test('a click on the picture gives the frame the keys', async () => {
+    const { page, frame } = await OpenHost();
+    await AdvanceToFrame(frame, 10);
+    await page.mouse.click(...await Point(page, 'iframe'));
+    await AdvanceFrames(frame, 1000 / 60, 3);
+    assert.equal((await State(frame)).running, false, 'the click did not end the crawl');
+    await page.keyboard.press('a');
+    await AdvanceFrames(frame, 1000 / 60, 3);
+    assert.equal((await State(frame)).running, true, 'the key did not reach the frame');
+  });
+});
+
+describe('failures', () => {
+  const kNotLoaded = 'The crawl could not be loaded: ';
+  for (const { name, file, missing, answer, sentence } of [
+    { name: 'opened as a file', file: true,
+      sentence: 'This page must come from a web server: serve its folder, for example with ' +
+        'scripts/web.' },
+    { name: 'without adcrawl.wasm', missing: 'adcrawl.wasm', answer: { status: 404 },
+      sentence: `${kNotLoaded}adcrawl.wasm is missing beside this page.` },
+    { name: 'without adcrawl.js', missing: 'adcrawl.js', answer: { status: 404 },
+      sentence: `${kNotLoaded}adcrawl.js is missing beside this page.` },
+    { name: 'with an HTML page in place of adcrawl.wasm', missing: 'adcrawl.wasm',
+      answer: { status: 200, contentType: 'text/html', body: '<!doctype html><p>Welcome</p>' },
+      sentence: `${kNotLoaded}the server sent something else in place of adcrawl.wasm.` },
+    { name: 'when the server fails on adcrawl.wasm', missing: 'adcrawl.wasm',
+      answer: { status: 500 }, sentence: `${kNotLoaded}the server answered 500 for adcrawl.wasm.` },
+    { name: 'when the connection drops', missing: 'adcrawl.wasm', answer: null,
+      sentence: `${kNotLoaded}the server did not answer for adcrawl.wasm.` },
+  ]) {
+    test(`${name}, it says so in one sentence and disables the controls`, async () => {
+      const page = await Open({
+        running: false,
+        address: file ? pathToFileURL(join(pageFolder, 'index.html')).href : server.address,
+        prepare: (context) => missing && context.route(`**/${missing}`, (route) =>
+          (answer ? route.fulfill(answer) : route.abort('connectionreset'))),
+      });
+      await Until(page, () => window.adcrawl?.failure);
+      assert.equal(await Message(page), sentence);
+      const controls = await page.$$eval('button', (all) => all.map((control) => control.disabled));
+      assert.ok(controls.length > 0 && controls.every(Boolean), 'a control is enabled');
+      assert.deepEqual(page.errors, []);
     });
   }
 });
@@ -192,6 +474,17 @@ describe('the page', () => {
     await page.waitForFunction(() => window.adcrawl && window.adcrawl.frame >= 0);
     assert.deepEqual(requests.filter((url) => !url.startsWith(server.address)), []);
     await context.close();
+  });
+
+  test('its favicon is the capture tool\'s icon of the program\'s picture', async () => {
+    const page = await Open();
+    const address = await page.evaluate(() => document.querySelector('link[rel="icon"]').href);
+    const response = await page.request.get(address);
+    assert.equal(response.status(), 200);
+    assert.equal(response.headers()['content-type'], 'image/png');
+    const icon = Capture(['--frames', '1', '--icon', 'OUTPUT', '--icon-size', '32']);
+    assert.ok((await response.body()).equals(icon),
+      'the favicon differs from the capture tool\'s icon');
   });
 
   test('the fullscreen control puts the picture and the bar on the whole screen', async () => {
@@ -213,10 +506,10 @@ describe('the page', () => {
     assert.equal((await State(page)).running, true);
   });
 
-  test('a window 100 pixels wide wraps the bar and keeps both controls on it', async () => {
+  test('a window 100 pixels wide wraps the bar and keeps its controls on it', async () => {
     const viewport = { width: 100, height: 2000 };
     const page = await Open({ viewport });
-    for (const id of ['#gif', '#fullscreen']) {
+    for (const id of ['#gif', '#fullscreen', '#embed']) {
       const box = await page.locator(id).boundingBox();
       assert.ok(box.x >= 0 && box.x + box.width <= viewport.width &&
         box.y >= 0 && box.y + box.height <= viewport.height, `${id} at ${JSON.stringify(box)}`);

@@ -1,6 +1,7 @@
 // The page served from the web build, Debian's Chromium driven by
 // playwright-core, and the capture tool's frames to compare with.
 import { execFileSync, spawn } from 'node:child_process';
+import { createServer } from 'node:http';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -10,7 +11,7 @@ import { chromium } from 'playwright-core';
 
 const repository = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
 // The web preset's page and the default preset's capture tool.
-const pageFolder = join(repository, 'build/web/page');
+export const pageFolder = join(repository, 'build/web/page');
 const captureTool = join(repository, 'build/default/src/hosts/capture/adcrawl-capture');
 for (const [what, path] of [['the page', join(pageFolder, 'index.html')],
   ['the capture tool', captureTool]]) {
@@ -40,6 +41,21 @@ export function StartServer() {
       }
     });
     server.on('exit', (code) => fail(new Error(`the page server ended with ${code}`)));
+  });
+}
+
+// A host page on a server of its own, so another origin than the page's,
+// showing `html`; resolves to its address.
+export function StartHostServer(html) {
+  const server = createServer((request, response) => {
+    response.setHeader('Content-Type', 'text/html; charset=utf-8');
+    response.end(html);
+  });
+  return new Promise((done) => {
+    server.listen(0, '127.0.0.1', () => done({
+      address: `http://127.0.0.1:${server.address().port}/`,
+      stop: () => server.close(),
+    }));
   });
 }
 
@@ -101,10 +117,14 @@ function ScaleQueries() {
   };
 }
 
-// A new page showing the crawl, once the program is running.
-export async function OpenPage(browser, address,
-    { viewport, hasTouch = false, manualFrames = true, scaleQueries = false } = {}) {
-  const context = await browser.newContext({ viewport, hasTouch });
+// A new page showing the crawl, once the program is running; `prepare` may
+// change the new context (its routes) before the page opens.
+export async function OpenPage(browser, address, {
+  viewport, hasTouch = false, reducedMotion = 'no-preference', manualFrames = true,
+  scaleQueries = false, prepare = null, running = true,
+} = {}) {
+  const context = await browser.newContext({ viewport, hasTouch, reducedMotion });
+  await prepare?.(context);
   const page = await context.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -115,7 +135,9 @@ export async function OpenPage(browser, address,
     await page.addInitScript(ScaleQueries);
   }
   await page.goto(address);
-  await page.waitForFunction(() => window.adcrawl && window.adcrawl.running);
+  if (running) {
+    await page.waitForFunction(() => window.adcrawl && window.adcrawl.running);
+  }
   return page;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "hosts/window/hang_up.h"
+#include "x11_messages.h"
 
 namespace adcrawl::window {
 namespace {
@@ -80,6 +81,34 @@ TEST_F(HostEventsTest, KeysWithoutAScanCodeAreKeysAsWell) {
   EXPECT_LT(events_.LastByte(1, 0x9C), 0x80);
   Key(SDL_KEYUP, SDL_SCANCODE_UNKNOWN);
   EXPECT_GE(events_.LastByte(2, 0x55), 0x80);
+}
+
+TEST_F(HostEventsTest, KeysSdlDropsStillGoDownAndUp) {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  PushX11Event(X11Event::kKeyPress, 248);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x55);
+  PushX11Event(X11Event::kKeyRelease, 248);
+  EXPECT_EQ(events_.LastByte(2, 0x55), 0xD5);
+  // A release SDL dropped for a key it had seen go down stays dropped.
+  PushX11Event(X11Event::kKeyRelease, 38);
+  EXPECT_EQ(events_.LastByte(3, 0x9C), 0x9C);
+}
+
+TEST_F(HostEventsTest, KeysSdlTranslatesKeepTheirOwnScanCodes) {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  PushX11Event(X11Event::kKeyPress, 38);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x1E);
+  PushX11Event(X11Event::kKeyRelease, 38);
+  Key(SDL_KEYUP, SDL_SCANCODE_A);
+  EXPECT_EQ(events_.LastByte(2, 0x1E), 0x9E);
+}
+
+TEST_F(HostEventsTest, OtherWindowSystemMessagesAreNoKeys) {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  PushX11Event(X11Event::kButtonPress, 1);
+  PushX11Event(X11Event::kMotion, 0);
+  EXPECT_EQ(events_.LastByte(1, 0x9C), 0x9C);
 }
 
 TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {

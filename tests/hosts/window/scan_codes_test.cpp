@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scan_codes.h"
+
 namespace adcrawl::window {
 namespace {
 
@@ -38,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ScanCodes, EveryPressEndsTheCrawlAndNoReleaseDoes) {
   for (int key = 0; key < SDL_NUM_SCANCODES; ++key) {
-    EXPECT_LT(HeldScanCode(static_cast<SDL_Scancode>(key), true), kBreakBit) << key;
-    EXPECT_GE(HeldScanCode(static_cast<SDL_Scancode>(key), false), kBreakBit) << key;
+    EXPECT_LT(HeldScanCode(static_cast<SDL_Scancode>(key), true), platform::kBreakBit) << key;
+    EXPECT_GE(HeldScanCode(static_cast<SDL_Scancode>(key), false), platform::kBreakBit) << key;
   }
 }
 

@@ -34,6 +34,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Help and version act when reached: what follows is not read.
         OptionsCase{{"--fullscreen", "--help", "--bad"}, {.fullscreen = true, .help = true}},
         OptionsCase{{"x", "--version", "-z"}, {.version = true}},
+        // A message file: the next word or after "=", "-" among them.
+        OptionsCase{{"--message", "ad.txt"}, {.message = "ad.txt"}},
+        OptionsCase{{"--mess=-", "x"}, {.message = "-"}},
+        OptionsCase{{"--message", "--fullscreen"}, {.message = "--fullscreen"}},
+        OptionsCase{{"--fullscreen", "--print-message", "--bad"},
+                    {.fullscreen = true, .print_message = true}},
+        OptionsCase{{"--p"}, {.print_message = true}},
         // After "--" everything is the program's.
         OptionsCase{{"--", "--help", "-x"}, {}},
         OptionsCase{{"--fullscreen", "--", "--version", "--"}, {.fullscreen = true}}));
@@ -73,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"-h=1"}, "unknown option '-h=1'"},
         RefusalCase{{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
         RefusalCase{{"--full=1"}, "'--fullscreen' takes no value"},
+        RefusalCase{{"--message"}, "'--message' needs a value, FILE"},
+        RefusalCase{{"--message="}, "'--message' needs a file name, not an empty one"},
+        RefusalCase{{"--print-message=ad.txt"}, "'--print-message' takes no value"},
         // A refusal comes before a later --help.
         RefusalCase{{"--bad", "--help"}, "unknown option '--bad'"}));
 

@@ -4,6 +4,7 @@ shows and how it ends, in an environment as a user's shell has it: no
 SDL_VIDEODRIVER, no XDG_RUNTIME_DIR, no Wayland.
 Usage: window_test.py CASE ADCRAWL HEADLESS_FRAMES ICON_PIXELS."""
 
+import concurrent.futures
 import contextlib
 import ctypes
 import dataclasses
@@ -84,8 +85,9 @@ def xdotool(env, *args):
 class Run:
     """One run of adcrawl in a window on a server."""
 
-    def __init__(self, adcrawl, server, arguments, workdir, closed=()):
+    def __init__(self, adcrawl, server, arguments, workdir, closed=(), message=None):
         self.server = server
+        self.message = message
         self.log_path = os.path.join(workdir, "frames.log")
         self.stdout_path = os.path.join(workdir, "stdout")
         self.env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=self.log_path)
@@ -218,9 +220,10 @@ def picture_rect(width, height):
     return (width - w) // 2, (height - h) // 2, w, h
 
 
-def headless_frames(helpers, first, last, workdir):
+def headless_frames(helpers, first, last, workdir, message=None):
     path = os.path.join(workdir, "headless")
-    subprocess.run([helpers.frames, str(first), str(last), path], check=True, timeout=300)
+    subprocess.run([helpers.frames, str(first), str(last), path, *([message] if message else [])],
+                   check=True, timeout=300)
     with open(path, "rb") as dump:
         data = dump.read()
     palette = [level << 2 | level >> 4 for level in data[:768]]
@@ -283,7 +286,7 @@ def check_shows_the_crawl(run, helpers, workdir):
     shot = run.screenshot()
     # A picture shown late is logged at two retraces, and a display may lag, so
     # every crawl frame so far is a candidate.
-    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir)
+    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir, run.message)
     check_picture(shot, frames, colours)
     return shot
 
@@ -312,6 +315,16 @@ class X11:
         self.lib.XFree.argtypes = [ctypes.c_void_p]
         self.lib.XFlush.argtypes = [ctypes.c_void_p]
         self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_ulong]
+        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.lib.XKeycodeToKeysym.restype = ctypes.c_ulong
+        self.lib.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+        self.lib.XKeysymToString.restype = ctypes.c_char_p
+        self.lib.XKeysymToString.argtypes = [ctypes.c_ulong]
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                                 ctypes.c_ulong]
         self.display = self.lib.XOpenDisplay(display_name.encode())
         if not self.display:
             raise Failure("cannot open the test display")
@@ -343,6 +356,60 @@ class X11:
         items = list((ctypes.c_ulong * count.value).from_address(data.value))
         self.lib.XFree(data)
         return items if item_format.value == 32 else []
+
+    def focus(self, window):
+        self.lib.XSetInputFocus(self.display, window, 2, 0)  # RevertToParent, CurrentTime
+        self.lib.XSync(self.display, 0)
+
+    def tap(self, keycode):
+        """A press and a release as a keyboard sends them, through XTEST."""
+        for pressed in (1, 0):
+            self.xtest.XTestFakeKeyEvent(self.display, keycode, pressed, 0)
+        self.lib.XSync(self.display, 0)
+
+    def reaches_a_window(self, keycode):
+        """Whether a tap of the keycode reaches a plain window of our own: keys
+        the X server acts on itself (XF86Next_VMode ...) reach none."""
+        lib = self.lib
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
+            [ctypes.c_int] * 2 + [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+        lib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        lib.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                               ctypes.POINTER(XEvent)]
+        key_press, map_notify = 2, 19
+        window = lib.XCreateSimpleWindow(self.display, lib.XDefaultRootWindow(self.display),
+                                         0, 0, 64, 64, 0, 0, 0)
+        lib.XSelectInput(self.display, window, 1 | 1 << 17)  # KeyPress, StructureNotify
+        lib.XMapWindow(self.display, window)
+        event = XEvent()
+
+        def arrived(kind):
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                lib.XSync(self.display, 0)
+                if lib.XCheckTypedWindowEvent(self.display, window, kind, ctypes.byref(event)):
+                    return True
+                time.sleep(0.02)
+            return False
+
+        try:
+            if not arrived(map_notify):
+                raise Failure("the probe window did not appear")
+            self.focus(window)
+            self.tap(keycode)
+            return arrived(key_press)
+        finally:
+            lib.XDestroyWindow(self.display, window)
+            lib.XSync(self.display, 0)
+
+    def key_name(self, keycode):
+        name = self.lib.XKeysymToString(self.lib.XKeycodeToKeysym(self.display, keycode, 0))
+        return name.decode() if name else "NoSymbol"
 
     def close(self):
         self.lib.XCloseDisplay(self.display)
@@ -404,6 +471,18 @@ def shows_picture_at_any_size(run, helpers, workdir):
         if (width, height) != size:
             raise Failure(f"resized window is {width} x {height}")
     press_key(run)
+
+
+def shows_own_message(run, helpers, workdir):
+    """The own message, which the built-in one's frames do not match."""
+    shot = check_shows_the_crawl(run, helpers, workdir)
+    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir)
+    try:
+        check_picture(shot, frames, colours)
+    except Failure:
+        press_key(run)
+        return
+    raise Failure("the window shows the built-in message")
 
 
 def covers_the_screen(run, helpers, workdir):
@@ -468,9 +547,13 @@ class WindowCase:
     status: int = 0
     line: typing.Optional[str] = None  # how the one line on stderr starts; None for silence
     closed: tuple = ()  # standard descriptors adcrawl starts without
+    message: typing.Optional[str] = None  # a message file's text, named by MESSAGE in arguments
 
 
 LOST = "adcrawl: lost the display: "
+MESSAGE = "{message}"
+# Dense rows from the first one on, far from the built-in message in any frame.
+OWN_MESSAGE = "".join(["abcdefghij\r\n", "0123456789\r\n", "KLMNOPQRST\r\n", "\r\n"] * 20)
 WINDOW_CASES = {
     "picture": WindowCase(shows_picture_at_any_size),
     "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
@@ -479,6 +562,12 @@ WINDOW_CASES = {
     "fullscreen_abbreviated": WindowCase(covers_the_screen, arguments=["x", "--full"]),
     "key": WindowCase(key("a")),
     "mute_key": WindowCase(key("XF86AudioMute")),
+    # Keys SDL has no scan code for: one of the keymap's, and keysyms that
+    # xdotool puts on a spare keycode for the press.
+    "record_key": WindowCase(key("XF86AudioRecord")),
+    "eacute_key": WindowCase(key("eacute")),
+    "euro_key": WindowCase(key("EuroSign")),
+    "shift_key": WindowCase(key("Shift_L")),
     "close": WindowCase(close_request),
     "sigterm": WindowCase(send_signal(signal.SIGTERM)),
     "sigint": WindowCase(send_signal(signal.SIGINT)),
@@ -491,12 +580,25 @@ WINDOW_CASES = {
     "screen_320x200": WindowCase(fits_the_screen((266, 200)), screen="320x200x24"),
     "screen_200x100": WindowCase(fits_the_screen((133, 100)), screen="200x100x24"),
     "screen_1x1": WindowCase(fits_the_screen((1, 1)), screen="1x1x24"),
+    "message": WindowCase(shows_own_message, arguments=["x", "--message", MESSAGE],
+                          message=OWN_MESSAGE),
 }
+
+
+def with_message_file(arguments, message, workdir):
+    """The arguments with MESSAGE standing for a file that holds `message`."""
+    if message is None:
+        return arguments, None
+    path = os.path.join(workdir, "ad.txt")
+    with open(path, "w", newline="") as file:
+        file.write(message)
+    return [path if word == MESSAGE else word for word in arguments], path
 
 
 def run_window_case(case, adcrawl, helpers):
     with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server:
-        run = Run(adcrawl, server, case.arguments, workdir, case.closed)
+        arguments, message = with_message_file(case.arguments, case.message, workdir)
+        run = Run(adcrawl, server, arguments, workdir, case.closed, message)
         try:
             case.action(run, helpers, workdir)
             run.expect_exit(case.status, case.line)
@@ -516,6 +618,7 @@ class PlainCase:
     line: typing.Optional[str]
     output: str = ""
     stdout: str = "pipe"  # or "full" (a full device), "closed"
+    message: typing.Optional[str] = None  # as in WindowCase
 
 
 CANNOT_OPEN = "adcrawl: cannot open a display: "
@@ -555,6 +658,16 @@ PLAIN_CASES = {
     "unknown_dash": refused("-x"),
     "value_refused": PlainCase("none", ["--fullscreen=yes"], 2,
                                "adcrawl: '--fullscreen' takes no value (see --help)"),
+    # A message refused before any display is tried: status 2, not 1.
+    "message_refused": PlainCase("none", ["--message", MESSAGE], 2,
+                                 "adcrawl: " + MESSAGE + ":2:5: '\\x1b' is not in the crawl's font "
+                                 "(A-Z, 0-9 and space)", message="OUR\nBBS \x1b[2J\n"),
+    "message_missing": PlainCase("none", ["--message", "/nonexistent/ad.txt"], 2,
+                                 "adcrawl: cannot read the message /nonexistent/ad.txt: "
+                                 "No such file or directory"),
+    "print_message": PlainCase("none", ["x", "--print-message", "--bad"], 0, None,
+                               r" STEP IN \n\n   TO    \n.*\n   QWT   \n\Z"),
+    "print_message_full": PlainCase("none", ["--print-message"], 1, CANNOT_WRITE, stdout="full"),
 }
 
 
@@ -585,6 +698,13 @@ def standard_output(case):
 
 
 def run_plain(adcrawl, case, display):
+    with tempfile.TemporaryDirectory() as workdir:
+        arguments, message = with_message_file(case.arguments, case.message, workdir)
+        line = case.line.replace(MESSAGE, message) if message else case.line
+        run_plain_with(adcrawl, dataclasses.replace(case, arguments=arguments, line=line), display)
+
+
+def run_plain_with(adcrawl, case, display):
     env = user_environment() if display is None else user_environment(DISPLAY=display)
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     started = time.monotonic()
@@ -642,6 +762,64 @@ def server_killed_starting(adcrawl):
     print("\n".join(outcomes))
 
 
+KEYCODES = range(8, 256)
+KEY_TIMEOUT = 10.0  # a key that reached the window has ended it well before
+SWEEP_SERVERS = 4
+
+
+def keycode_ends_the_crawl(adcrawl, server, x11, keycode, workdir):
+    """One window, one XTEST tap of the keycode: what went wrong, or None."""
+    run = Run(adcrawl, server, [], workdir)
+    try:
+        run.wait_for_frames(2)
+        x11.focus(int(run.window))
+        name = x11.key_name(keycode)
+        x11.tap(keycode)
+        try:
+            run.process.wait(KEY_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            run.stop()
+            if not x11.reaches_a_window(keycode):
+                print(f"keycode {keycode} ({name}) reaches no window: the X server keeps it")
+                return None
+            return f"{keycode} ({name}): still running"
+        errors = run.process.stderr.read().decode().strip()
+        if run.process.returncode != 0 or errors:
+            return f"{keycode} ({name}): status {run.process.returncode}, stderr {errors!r}"
+        return None
+    finally:
+        run.stop()
+
+
+def sweep_keycodes(adcrawl, keycodes):
+    """The failures among the keycodes, on a server of their own."""
+    failures = []
+    with tempfile.TemporaryDirectory() as workdir, xvfb(SCREEN_24) as server:
+        # A client kept connected throughout: with none left between two runs
+        # the server would reset, and refuse the next run meanwhile.
+        x11 = X11(server.display)
+        try:
+            for keycode in keycodes:
+                failure = keycode_ends_the_crawl(adcrawl, server, x11, keycode, workdir)
+                if failure:
+                    failures.append(failure)
+        finally:
+            x11.close()
+    return failures
+
+
+def keycode_sweep(adcrawl):
+    """Every X keycode, as a press and release through XTEST, ends the crawl."""
+    # Processes, not threads: parts of Xlib keep unguarded state of their own.
+    shares = [KEYCODES[start::SWEEP_SERVERS] for start in range(SWEEP_SERVERS)]
+    with concurrent.futures.ProcessPoolExecutor(SWEEP_SERVERS) as pool:
+        failures = sum(pool.map(sweep_keycodes, [adcrawl] * SWEEP_SERVERS, shares), [])
+    print(f"keycodes {KEYCODES[0]} to {KEYCODES[-1]}: "
+          f"{len(KEYCODES) - len(failures)} of {len(KEYCODES)} end the crawl or reach no window")
+    if failures:
+        raise Failure("keys that do not end the crawl: " + "; ".join(sorted(failures)))
+
+
 @dataclasses.dataclass
 class Helpers:
     frames: str
@@ -651,6 +829,8 @@ class Helpers:
 def main(case, adcrawl, frames_helper, icon_helper):
     if case == "server_killed_starting":
         server_killed_starting(adcrawl)
+    elif case == "keycodes":
+        keycode_sweep(adcrawl)
     elif case in PLAIN_CASES:
         run_plain_case(PLAIN_CASES[case], adcrawl)
     else:

@@ -46,6 +46,4 @@ std::uint64_t StillFrame(const CaptureOptions& options);
 // The arguments after the program name, read as GNU tools read theirs. Throws UsageError.
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments);
 
-std::string HelpText();
-
 }  // namespace adcrawl::capture

@@ -6,10 +6,11 @@
 
 #include "hosts/capture/cli/capture_options.h"
 #include "hosts/capture/cli/capture_run.h"
+#include "hosts/capture/cli/option_docs.h"
 #include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/output_file.h"
-#include "hosts/capture/output/printable_text.h"
 #include "hosts/capture/output/stop_signals.h"
+#include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr int kIoFailure = 1;
 constexpr int kUsageFailure = 2;
 
 int Fail(const std::string& message, int status) {
-  const std::string line = "adcrawl-capture: " + adcrawl::capture::PrintableText(message) + "\n";
+  const std::string line = "adcrawl-capture: " + adcrawl::hosts::PrintableText(message) + "\n";
   std::fputs(line.c_str(), stderr);
   return status;
 }

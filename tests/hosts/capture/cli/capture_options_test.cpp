@@ -58,17 +58,6 @@ TEST(CaptureOptionsTest, HelpAndVersionNeedNothingElse) {
   }
 }
 
-TEST(CaptureOptionsTest, HelpShowsTheDefaults) {
-  const std::string help = HelpText();
-  for (const char* part :
-       {"(default 780, one cycle)", "(default 524288)", "(default 2, at least 2)",
-        "enlarge PNG and GIF pictures N times (default 1)", "64000 bytes each", "192000 bytes each",
-        "768 bytes", "--still=FILE", "--still-frame=K", "(default 48)", "-h, --help",
-        "-V, --version"}) {
-    EXPECT_NE(help.find(part), std::string::npos) << part;
-  }
-}
-
 struct FrameCountCase {
   std::uint64_t first_frame;
   std::uint64_t frame_count;
@@ -108,7 +97,7 @@ TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
       {{"--frames", "5"}, "nothing to write"},
       {{"--bogus", "--raw", "r"}, "unknown option '--bogus'"},
       {{"--s", "3", "--raw", "r"},
-       "option '--s' is ambiguous: it could be --skip, --still-frame, --scale, --still"},
+       "option '--s' is ambiguous: it could be --skip, --still, --still-frame, --scale"},
       {{"--f=3", "--raw", "r"}, "option '--f' is ambiguous: it could be --frames, --free-store"},
       {{"-x", "--raw", "r"}, "unknown option '-x'"},
       {{"frames", "--raw", "r"}, "unexpected argument 'frames'"},

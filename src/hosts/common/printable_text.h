@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace adcrawl::capture {
+namespace adcrawl::hosts {
 
 // `text` with its control characters, C1 controls (U+0080..U+009F) and
 // bidirectional controls (U+202A..U+202E, U+2066..U+2069) included, and the
@@ -12,4 +12,4 @@ namespace adcrawl::capture {
 // pass for another. Other UTF-8 text stays as it is.
 std::string PrintableText(const std::string& text);
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::hosts

@@ -1,11 +1,11 @@
-#include "hosts/web/page_keys.h"
+#include "platform/key_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <vector>
 
-namespace adcrawl::web {
+namespace adcrawl::platform {
 namespace {
 
 constexpr std::uint8_t kHeld = 0x9C;
@@ -22,10 +22,10 @@ struct KeysCase {
 
 void PrintTo(const KeysCase& keys_case, std::ostream* out) { *out << keys_case.name; }
 
-class PageKeysTest : public ::testing::TestWithParam<KeysCase> {};
+class KeyQueueTest : public ::testing::TestWithParam<KeysCase> {};
 
-TEST_P(PageKeysTest, ReadsGiveTheQueuedBytesWithEachPressReadOnce) {
-  PageKeys keys;
+TEST_P(KeyQueueTest, ReadsGiveTheQueuedBytesWithEachPressReadOnce) {
+  KeyQueue keys;
   for (const std::uint8_t code : GetParam().sent) {
     keys.Send(code);
   }
@@ -39,7 +39,7 @@ TEST_P(PageKeysTest, ReadsGiveTheQueuedBytesWithEachPressReadOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sequences, PageKeysTest,
+    Sequences, KeyQueueTest,
     ::testing::Values(KeysCase{"nothing_keeps_the_held_byte", {}, {kHeld, kHeld}},
                       KeysCase{"a_release_alone", {0xB9}, {0xB9, 0xB9}},
                       KeysCase{"press_and_release_between_reads", {0x39, 0xB9}, {0x39, 0xB9}},
@@ -48,4 +48,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace adcrawl::web
+}  // namespace adcrawl::platform

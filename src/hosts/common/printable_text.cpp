@@ -1,8 +1,8 @@
-#include "hosts/capture/output/printable_text.h"
+#include "hosts/common/printable_text.h"
 
 #include <cstdio>
 
-namespace adcrawl::capture {
+namespace adcrawl::hosts {
 namespace {
 
 constexpr unsigned char kFirstPrintable = 0x20;
@@ -113,4 +113,4 @@ std::string PrintableText(const std::string& text) {
   return printable;
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::hosts

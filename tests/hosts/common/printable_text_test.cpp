@@ -1,8 +1,8 @@
-#include "hosts/capture/output/printable_text.h"
+#include "hosts/common/printable_text.h"
 
 #include <gtest/gtest.h>
 
-namespace adcrawl::capture {
+namespace adcrawl::hosts {
 namespace {
 
 TEST(PrintableTextTest, EscapesControlsAndBrokenUtf8AndKeepsText) {
@@ -36,4 +36,4 @@ TEST(PrintableTextTest, EscapesControlsAndBrokenUtf8AndKeepsText) {
 }
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::hosts

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace adcrawl::capture {
+
+// What adcrawl-capture says of its options, all made from the option table.
+
+// --help.
+std::string HelpText();
+
+// The manual page's OPTIONS section, in troff, from its ".SH OPTIONS" on.
+std::string ManPageOptions();
+
+// The bash completion script.
+std::string BashCompletion();
+
+}  // namespace adcrawl::capture

@@ -1,0 +1,195 @@
+#include "hosts/capture/cli/option_table.h"
+
+#include "hosts/capture/raw_writer.h"
+#include "platform/pc.h"
+
+namespace adcrawl::capture {
+namespace {
+
+constexpr std::uint64_t kMostFrames = 1'000'000'000'000;
+// Conventional memory: all a DOS program can be granted.
+constexpr std::uint64_t kMostFreeStoreBytes = 640 * 1024;
+constexpr std::uint64_t kLargestScale = 16;
+// A GIF delay holds at most 655.35 s.
+constexpr std::uint64_t kLargestGifStep = 45'000;
+constexpr std::uint64_t kLargestIconSize = 1024;
+
+// The sizes the rows below name.
+static_assert(platform::kVisibleBytes == 64000 && kRgbFrameBytes == 192000 &&
+              platform::Palette{}.size() == 768);
+
+using Options = CaptureOptions;
+using Shown = std::optional<std::uint64_t>;
+using V = ValueCompletion;
+
+constexpr OptionRow kRows[] = {
+    {.name = "frames",
+     .argument = "N",
+     .group = OptionGroup::kRecording,
+     .summary = "record N frames",
+     .least = 1,
+     .most = kMostFrames,
+     .shown_default = [](const Options& o) -> Shown { return o.recording.frame_count; },
+     .default_note = "one cycle",
+     .take = [](Options& o, std::uint64_t n, const std::string&) { o.recording.frame_count = n; }},
+    {.name = "skip",
+     .argument = "N",
+     .group = OptionGroup::kRecording,
+     .summary = "run N crawl frames before recording starts",
+     .least = 0,
+     .most = kMostFrames,
+     .shown_default = [](const Options& o) -> Shown { return o.recording.first_frame; },
+     .take = [](Options& o, std::uint64_t n, const std::string&) { o.recording.first_frame = n; }},
+    {.name = "key-at",
+     .argument = "N",
+     .group = OptionGroup::kRecording,
+     .summary = "a key goes down after frame N: the program ends after it",
+     .least = 0,
+     .most = kMostFrames,
+     .take = [](Options& o, std::uint64_t n,
+                const std::string&) { o.recording.key_after_frame = n; }},
+    {.name = "free-store",
+     .argument = "BYTES",
+     .group = OptionGroup::kRecording,
+     .summary = "free store the emulated DOS grants",
+     .details = "Too little shows the program's own failure line and ends it with status 203.",
+     .least = 0,
+     .most = kMostFreeStoreBytes,
+     .shown_default = [](const Options& o) -> Shown { return o.recording.free_store_bytes; },
+     .take = [](Options& o, std::uint64_t n,
+                const std::string&) { o.recording.free_store_bytes = n; }},
+    {.name = "raw",
+     .argument = "FILE",
+     .group = OptionGroup::kOutputs,
+     .summary = "the frames as palette indices, 64000 bytes each",
+     .completion = V::kFiles,
+     .output = ExportKind::kRaw},
+    {.name = "rgb",
+     .argument = "FILE",
+     .group = OptionGroup::kOutputs,
+     .summary = "the frames as 24-bit RGB, 192000 bytes each",
+     .details = "They carry no header.",
+     .completion = V::kFiles,
+     .output = ExportKind::kRgb},
+    {.name = "palette",
+     .argument = "FILE",
+     .group = OptionGroup::kOutputs,
+     .summary = "the palette, 768 bytes of red, green, blue, each 0..63",
+     .completion = V::kFiles,
+     .output = ExportKind::kPalette},
+    {.name = "png",
+     .argument = "DIR",
+     .group = OptionGroup::kOutputs,
+     .summary = "one indexed PNG per frame, DIR/frame_NNNNNN.png",
+     .details = "The frames are numbered by crawl frame, with at least six digits.",
+     .completion = V::kFolders,
+     .output = ExportKind::kPngFolder},
+    {.name = "still",
+     .argument = "FILE",
+     .group = OptionGroup::kOutputs,
+     .summary = "one frame as an indexed PNG",
+     .details = "It shows the frame --still-frame names, else the first recorded.",
+     .completion = V::kPngFiles,
+     .output = ExportKind::kPngStill},
+    {.name = "gif",
+     .argument = "FILE",
+     .group = OptionGroup::kOutputs,
+     .summary = "a looping animated GIF at the crawl's real speed",
+     .completion = V::kFiles,
+     .output = ExportKind::kGif},
+    {.name = "icon",
+     .argument = "FILE",
+     .group = OptionGroup::kOutputs,
+     .summary = "the program's icon as an RGBA PNG, a crop of a crawl frame",
+     .details = "It is enlarged with sharp pixels, and drawn from a run of its own, whatever "
+                "the other options record.",
+     .completion = V::kPngFiles,
+     .output = ExportKind::kIcon},
+    {.name = "still-frame",
+     .argument = "K",
+     .group = OptionGroup::kPictures,
+     .summary = "the crawl frame --still shows",
+     .least = 0,
+     .most = kMostFrames,
+     .default_note = "the first recorded",
+     .take = [](Options& o, std::uint64_t n, const std::string&) { o.still_frame = n; }},
+    {.name = "gif-step",
+     .argument = "N",
+     .group = OptionGroup::kPictures,
+     .summary = "show every Nth frame in the GIF",
+     .least = kMinimumGifStep,
+     .most = kLargestGifStep,
+     .shown_default = [](const Options& o) -> Shown { return o.gif_step; },
+     .take = [](Options& o, std::uint64_t n, const std::string&) { o.gif_step = n; }},
+    {.name = "scale",
+     .argument = "N",
+     .group = OptionGroup::kPictures,
+     .summary = "enlarge PNG and GIF pictures N times",
+     .details = "Their pixels stay sharp.",
+     .least = 1,
+     .most = kLargestScale,
+     .shown_default = [](const Options& o) -> Shown { return o.enlargement.scale; },
+     .take = [](Options& o, std::uint64_t n,
+                const std::string&) { o.enlargement.scale = static_cast<int>(n); }},
+    {.name = "aspect",
+     .group = OptionGroup::kPictures,
+     .summary = "stretch PNG and GIF pictures to the 4:3 of a VGA monitor",
+     .details = "Without it, the pHYs chunk of a PNG tells viewers that its pixels are 5 wide "
+                "and 6 tall.",
+     .take = [](Options& o, std::uint64_t, const std::string&) { o.enlargement.aspect = true; }},
+    {.name = "icon-size",
+     .argument = "N",
+     .group = OptionGroup::kPictures,
+     .summary = "the icon's width and height in pixels",
+     .least = 1,
+     .most = kLargestIconSize,
+     .shown_default = [](const Options& o) -> Shown { return o.icon_size; },
+     .completion = V::kWords,
+     .completion_words = "16 32 48 64 128 256",
+     .take = [](Options& o, std::uint64_t n,
+                const std::string&) { o.icon_size = static_cast<int>(n); }},
+    {.name = "help",
+     .short_name = 'h',
+     .summary = "show this help and exit",
+     .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kHelp; }},
+    {.name = "version",
+     .short_name = 'V',
+     .summary = "show the version and exit",
+     .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kVersion; }},
+};
+
+}  // namespace
+
+std::span<const OptionRow> CaptureOptionTable() { return kRows; }
+
+std::string GroupedNumber(std::uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+std::string DefaultAndRange(const OptionRow& row) {
+  std::string text;
+  const CaptureOptions defaults;
+  const std::optional<std::uint64_t> value =
+      row.shown_default != nullptr ? row.shown_default(defaults) : std::nullopt;
+  if (value || !row.default_note.empty()) {
+    text = "default ";
+    if (value) {
+      text += GroupedNumber(*value);
+      if (!row.default_note.empty()) {
+        text += ", ";
+      }
+    }
+    text += row.default_note;
+  }
+  if (row.TakesNumber()) {
+    text +=
+        (text.empty() ? "" : "; ") + GroupedNumber(*row.least) + " to " + GroupedNumber(row.most);
+  }
+  return text.empty() ? text : "(" + text + ")";
+}
+
+}  // namespace adcrawl::capture

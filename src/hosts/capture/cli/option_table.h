@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "hosts/capture/cli/capture_options.h"
+
+namespace adcrawl::capture {
+
+// Where an option is listed in --help and the manual page.
+enum class OptionGroup { kRecording, kOutputs, kPictures, kOthers };
+
+// What shell completion offers for an option's value.
+enum class ValueCompletion { kNothing, kFiles, kPngFiles, kFolders, kWords };
+
+// One option of adcrawl-capture. The reading of the command line, --help, the
+// manual page's OPTIONS section and the bash completion all follow the table,
+// so a new option is one row.
+struct OptionRow {
+  std::string_view name{};      // without its dashes: "frames"
+  char short_name = 0;          // 'h' for -h, or 0
+  std::string_view argument{};  // the value's name ("N", "FILE"), empty for none
+  OptionGroup group = OptionGroup::kOthers;
+  // What it does, as --help says it: short, lower case, no full stop. The
+  // manual page makes a sentence of it and adds `details`.
+  std::string_view summary{};
+  std::string_view details{};
+  // A number's least and greatest value, for a row whose argument is a number.
+  std::optional<std::uint64_t> least{};
+  std::uint64_t most = 0;
+  // The value a default CaptureOptions holds, shown as the default; and words
+  // after it ("one cycle"), or in its place where there is no number.
+  std::optional<std::uint64_t> (*shown_default)(const CaptureOptions& options) = nullptr;
+  std::string_view default_note{};
+  ValueCompletion completion = ValueCompletion::kNothing;
+  std::string_view completion_words{};  // for kWords
+  // An output option adds a request of its kind, in argument order.
+  std::optional<ExportKind> output{};
+  // Any other stores the option, with its value: a number already checked
+  // against the range, or else the text.
+  void (*take)(CaptureOptions& options, std::uint64_t number, const std::string& text) = nullptr;
+
+  bool TakesNumber() const { return least.has_value(); }
+};
+
+std::span<const OptionRow> CaptureOptionTable();
+
+// "(default 780, one cycle; 1 to 1,000,000,000,000)", or empty for an option
+// with neither a default nor a range.
+std::string DefaultAndRange(const OptionRow& row);
+
+// 655360 as "655,360".
+std::string GroupedNumber(std::uint64_t number);
+
+}  // namespace adcrawl::capture

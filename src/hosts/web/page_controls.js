@@ -1,0 +1,118 @@
+'use strict';
+// The bar's buttons (page.js): Play, the GIF download, fullscreen, and the
+// panel with the lines that embed the page in another.
+(function () {
+  // The first cycle shows 779 frames, every later one the same 780.
+  const kFirstCycleFrames = 779;
+  const kCycleFrames = 780;
+
+  const page = window.adcrawl;
+  const stage = document.getElementById('stage');
+  const message = document.getElementById('message');
+  const playButton = document.getElementById('play');
+  const gifButton = document.getElementById('gif');
+  const fullscreenButton = document.getElementById('fullscreen');
+  const embedButton = document.getElementById('embed');
+  const embedPanel = document.getElementById('embed-panel');
+  const snippet = document.getElementById('snippet');
+  const copyButton = document.getElementById('copy');
+  const copied = document.getElementById('copied');
+
+  // Play is there while the picture holds still; pressed, it goes, and the
+  // focus waits on the picture, where keys stop the crawl.
+  page.onChange = function (state) {
+    playButton.hidden = state !== 'still';
+  };
+  playButton.addEventListener('click', function () {
+    page.play();
+    stage.focus({ preventScroll: true });
+  });
+
+  // The whole page goes fullscreen, so that the bar below the picture, with its
+  // line and this control to leave again, stays on the screen.
+  if (document.fullscreenEnabled) {
+    fullscreenButton.addEventListener('click', function () {
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else {
+        document.documentElement.requestFullscreen();
+      }
+    });
+    document.addEventListener('fullscreenchange', function () {
+      fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
+    });
+  } else {
+    fullscreenButton.hidden = true;
+  }
+
+  // The GIF of the cycle on the screen, made in a worker so the crawl keeps its pace.
+  let worker = null;
+  let gifAddress = null;
+  gifButton.addEventListener('click', function () {
+    const laterCycle = page.frame >= kFirstCycleFrames;
+    if (!worker) {
+      worker = new Worker('gif_worker.js');
+    }
+    function done() {
+      gifButton.disabled = page.failure !== null;
+      gifButton.textContent = 'Download GIF';
+    }
+    function failed() {
+      done();
+      message.textContent = 'The GIF could not be made; try again, or reload the page.';
+      worker.terminate();
+      worker = null;
+    }
+    worker.onerror = failed;
+    worker.onmessage = function (event) {
+      if (!event.data.bytes) {
+        failed();
+        return;
+      }
+      done();
+      if (gifAddress) {
+        URL.revokeObjectURL(gifAddress);
+      }
+      gifAddress = URL.createObjectURL(new Blob([event.data.bytes], { type: 'image/gif' }));
+      const link = document.createElement('a');
+      link.href = gifAddress;
+      link.download = 'adcrawl.gif';
+      link.click();
+    };
+    gifButton.disabled = true;
+    gifButton.textContent = 'Making the GIF…';
+    worker.postMessage({
+      first: laterCycle ? kFirstCycleFrames : 0,
+      count: laterCycle ? kCycleFrames : kFirstCycleFrames,
+    });
+  });
+
+  // An embedded page offers no embedding of its own.
+  embedButton.hidden = page.embedded;
+  snippet.value = '<iframe src="' + location.origin + location.pathname +
+      '" width="640" height="480" title="adcrawl: a dial-up board\'s message crawling away' +
+      ' over the stars" allow="fullscreen" style="border: 0"></iframe>';
+  embedButton.addEventListener('click', function () {
+    const open = embedPanel.hidden;
+    embedPanel.hidden = !open;
+    embedButton.setAttribute('aria-expanded', String(open));
+    copied.textContent = '';
+  });
+  copyButton.addEventListener('click', function () {
+    function say(text) {
+      copied.textContent = text;
+    }
+    // The clipboard asks for a secure page; elsewhere the selection is copied.
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(snippet.value).then(function () {
+        say('Copied.');
+      }, function () {
+        snippet.select();
+        say('Select the lines and copy them.');
+      });
+      return;
+    }
+    snippet.select();
+    say(document.execCommand('copy') ? 'Copied.' : 'Select the lines and copy them.');
+  });
+})();

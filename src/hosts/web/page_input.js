@@ -1,0 +1,90 @@
+'use strict';
+// Keys and the pointer (page.js): a key ends the crawl, or starts it again once
+// ended, as does a click or a tap anywhere on the picture's area, black bars
+// included. The keys a visitor needs for the page itself stay theirs.
+(function () {
+  const page = window.adcrawl;
+  const stage = document.getElementById('stage');
+  const bar = document.getElementById('bar');
+
+  // Tab and Shift+Tab move the focus, F1 to F12 and whatever is pressed with
+  // Ctrl, Alt or Meta belong to the browser, and a modifier alone may be the
+  // start of either.
+  const kModifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'Fn'];
+  function browsers(event) {
+    return event.ctrlKey || event.altKey || event.metaKey || event.key === 'Tab' ||
+        /^F([1-9]|1[0-2])$/.test(event.key) || kModifiers.includes(event.key);
+  }
+  // Enter and Space press a focused button; a text field takes every key.
+  function controls(event) {
+    const target = event.target;
+    if (target.matches('textarea, input')) {
+      return true;
+    }
+    return (event.key === 'Enter' || event.key === ' ') && target.matches('button, a[href]');
+  }
+  function takes(event) {
+    if (browsers(event) || controls(event)) {
+      return false;
+    }
+    event.preventDefault();
+    return true;
+  }
+  window.addEventListener('keydown', function (event) {
+    if (takes(event) && !event.repeat) {
+      page.press();
+    }
+  });
+  window.addEventListener('keyup', function (event) {
+    if (takes(event)) {
+      page.release();
+    }
+  });
+
+  // The picture's area: the stage, and the bar where it lies over the picture,
+  // but for the bar's controls.
+  function onPicture(target) {
+    return stage.contains(target) ||
+        (page.embedded && bar.contains(target) && !target.closest('button'));
+  }
+  // A mouse ends the crawl on the press of its main button, not on the click:
+  // the press that ended it may be held past its end, and its click would start
+  // it again at once. A touch is a tap only if the browser did not take it for
+  // a swipe that scrolls (pointercancel), so that a swipe over an embedded
+  // picture scrolls the page around it. Every press focuses the picture, and
+  // with it the frame it is shown in, so that keys reach it.
+  let tap = null;
+  document.addEventListener('pointerdown', function (event) {
+    if (!onPicture(event.target)) {
+      return;
+    }
+    stage.focus({ preventScroll: true });
+    if (event.pointerType === 'touch') {
+      tap = event.isPrimary ? event.pointerId : null;
+      return;
+    }
+    if (event.button === 0) {
+      event.preventDefault();
+      page.press();
+    }
+  });
+  document.addEventListener('pointerup', function (event) {
+    if (event.pointerType === 'touch' && event.pointerId === tap && onPicture(event.target)) {
+      tap = null;
+      if (page.press()) {
+        page.release();
+      }
+    }
+  });
+  // A touch held for the browser's menu is no tap either.
+  for (const type of ['pointercancel', 'contextmenu']) {
+    document.addEventListener(type, function () {
+      tap = null;
+    });
+  }
+  window.addEventListener('pointerup', function (event) {
+    if (event.pointerType !== 'touch') {
+      page.release();
+    }
+  });
+})();
