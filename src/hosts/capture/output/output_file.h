@@ -37,6 +37,10 @@ class OutputFile {
   // Puts a file in place: a rename within its folder.
   void Commit();
 
+  const std::string& shown_as() const { return shown_as_; }
+  // The folder of a file put in place by Commit; -1 for a stream.
+  int folder() const { return folder_fd_; }
+
  private:
   OutputFile(std::string shown_as, int fd) : shown_as_(std::move(shown_as)), fd_(fd) {}
   void OpenTemporary(const OutputTarget& target);
