@@ -76,8 +76,8 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
        ::mount("tmpfs", own_fds, "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)) {
     ::_exit(kCannotPrepare);
   }
-  if (setup.user && (::setgroups(0, nullptr) != 0 || ::setgid(*setup.user) != 0 ||
-                     ::setuid(*setup.user) != 0)) {
+  if (setup.user &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(*setup.user) != 0 || ::setuid(*setup.user) != 0)) {
     ::_exit(kCannotPrepare);
   }
 }

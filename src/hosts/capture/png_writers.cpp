@@ -26,8 +26,7 @@ void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
 }
 
 PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t first_frame,
-                                     std::uint64_t last_frame,
-                                     Enlargement enlargement)
+                                     std::uint64_t last_frame, Enlargement enlargement)
     : folder_(folder,
               [first_frame, last_frame](const std::string& name) {
                 return NamesFrame(name, first_frame, last_frame);

@@ -137,8 +137,8 @@ TEST(CaptureToolTest, ALongSkipShowsWhatARealRunShows) {
   for (const std::uint64_t skip : kSkips) {
     const std::string path = folder.Path("skip.raw");
     const std::uint64_t frames = std::min<std::uint64_t>(kRealFrames - skip, 781);
-    ExpectQuietSuccess(RunTool({"--skip", std::to_string(skip), "--frames",
-                                std::to_string(frames), "--raw", path}));
+    ExpectQuietSuccess(RunTool(
+        {"--skip", std::to_string(skip), "--frames", std::to_string(frames), "--raw", path}));
     const std::vector<std::size_t> skipped = FrameHashes(path);
     ASSERT_EQ(skipped.size(), frames) << skip;
     for (std::uint64_t n = 0; n < frames; ++n) {
@@ -152,8 +152,8 @@ TEST(CaptureToolTest, AnyLengthOfSkipKeepsTheFrameNumbers) {
   const std::string far = "999999999999";
   // The same frame of the cycle: 779 + (far - 779) mod 780.
   const std::string near = "819";
-  ExpectQuietSuccess(RunTool({"--skip", far, "--frames", "5", "--key-at", "1000000000000",
-                              "--png", folder.Path("far"), "--raw", folder.Path("far.raw")}));
+  ExpectQuietSuccess(RunTool({"--skip", far, "--frames", "5", "--key-at", "1000000000000", "--png",
+                              folder.Path("far"), "--raw", folder.Path("far.raw")}));
   ExpectQuietSuccess(RunTool({"--skip", near, "--frames", "2", "--raw", folder.Path("near.raw")}));
   EXPECT_EQ(ReadFile(folder.Path("far.raw")), ReadFile(folder.Path("near.raw")));
   std::set<std::string> names;

@@ -73,10 +73,10 @@ std::uint64_t Number(const OptionRow& row, const std::string& text) {
 
 OutputRequest Output(const OptionRow& row, const std::string& path) {
   if (path.empty()) {
-    throw UsageError(OptionName(row) +
-                     (row.output == ExportKind::kPngFolder ? " needs a folder name"
-                                                           : " needs a file name") +
-                     ", not an empty one");
+    throw UsageError(
+        OptionName(row) +
+        (row.output == ExportKind::kPngFolder ? " needs a folder name" : " needs a file name") +
+        ", not an empty one");
   }
   if (row.output == ExportKind::kPngFolder && path == kStandardOutputName) {
     throw UsageError(OptionName(row) + " needs a folder, not standard output");

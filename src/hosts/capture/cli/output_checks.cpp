@@ -72,11 +72,10 @@ bool CheckOutputs(const CaptureOptions& options) {
     const bool is_standard_output = SameFile(identity, standard_output);
     for (const NamedIdentity& earlier : seen) {
       if (SameFile(earlier.identity, identity)) {
-        throw UsageError(NamesStandardOutput(earlier.output->path) &&
-                                 NamesStandardOutput(output.path)
-                             ? "only one output can go to standard output"
-                             : Described(*earlier.output) + " and " + Described(output) +
-                                   " are the same file");
+        throw UsageError(
+            NamesStandardOutput(earlier.output->path) && NamesStandardOutput(output.path)
+                ? "only one output can go to standard output"
+                : Described(*earlier.output) + " and " + Described(output) + " are the same file");
       }
     }
     seen.push_back({&output, identity});

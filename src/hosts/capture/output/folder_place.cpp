@@ -89,8 +89,9 @@ FolderPlace OpenFolderPlace(const std::string& path, const WillMake& will_make) 
     // No name of its own in a parent ("/", ".", ".."): it must be there.
     place.destination = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   } else {
-    const std::string parent =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const std::string parent = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : folder.substr(0, slash);
     place.parent = UniqueFd(::open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!place.parent.valid()) {
       throw IoErrorFromErrno("cannot create folder", path);

@@ -74,9 +74,11 @@ OutputFile::OutputFile(const std::string& path, Content content) : shown_as_(Sho
   }
 }
 
-OutputFile OutputFile::CreateIn(int folder_fd, const std::string& name, const std::string& shown_as) {
-  const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          kNewFilePermissions);
+OutputFile OutputFile::CreateIn(int folder_fd, const std::string& name,
+                                const std::string& shown_as) {
+  const int fd =
+      ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               kNewFilePermissions);
   if (fd < 0) {
     throw IoErrorFromErrno("cannot create", shown_as);
   }

@@ -171,9 +171,7 @@ PathIdentity IdentityOf(const std::string& path) {
   return identity;
 }
 
-PathIdentity IdentityOfStandardOutput() {
-  return IdentityOfDescriptor(STDOUT_FILENO);
-}
+PathIdentity IdentityOfStandardOutput() { return IdentityOfDescriptor(STDOUT_FILENO); }
 
 mode_t AllowedByUmask(mode_t permissions) {
   const mode_t mask = umask(0);

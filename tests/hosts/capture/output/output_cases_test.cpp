@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -40,9 +40,9 @@ enum class Needs { kNothing, kRoot };
 // a known point of the run: after the outputs were opened, before the commit.
 enum class Meanwhile {
   kNothing,
-  kFolderSwappedForLink,   // png moved to png.orig, a link to victim put at png
-  kLinkAtNewName,          // a link to victim put at png
-  kPrivateFolderExchanged, // the private folder and a link to victim swap names
+  kFolderSwappedForLink,    // png moved to png.orig, a link to victim put at png
+  kLinkAtNewName,           // a link to victim put at png
+  kPrivateFolderExchanged,  // the private folder and a link to victim swap names
 };
 
 struct OutputCase {
@@ -59,7 +59,7 @@ struct OutputCase {
   // Every entry in the scratch folder afterwards: "old 600" (the old bytes),
   // "new 644" (other bytes), "fifo", "link -> x", "folder", "device 1,3".
   std::map<std::string, std::string> after = {};
-  long read = -1;             // bytes the FIFO's or the pipe's reader got
+  long read = -1;            // bytes the FIFO's or the pipe's reader got
   std::string message = {};  // a part of the one line on standard error
   Needs needs = Needs::kNothing;
   // Run as a user who is not root: as root, the tool runs as nobody.
