@@ -1,6 +1,7 @@
 // The page's cost in headless Chromium, at a 1280 x 960 picture: a crawl frame
-// alone (many retraces in one animation frame, drawn once), and an animation
-// frame that runs one crawl frame and draws it.
+// nearly alone (13 retraces in one animation frame, drawn once; a longer wait
+// between animation frames would be a pause), and an animation frame that runs
+// one crawl frame and draws it.
 import { kRetracesPerMillisecond, LaunchBrowser, OpenPage, StartServer } from
   '../tests/hosts/web/support.mjs';
 
@@ -12,8 +13,11 @@ try {
     const frames = window.testFrames;
     frames.advance(0);
     const crawlFrames = 7800;
+    const perAnimationFrame = 13;
     let start = performance.now();
-    frames.advance(crawlFrames / perMillisecond);
+    for (let n = 0; n < crawlFrames / perAnimationFrame; ++n) {
+      frames.advance(perAnimationFrame / perMillisecond);
+    }
     const alone = (performance.now() - start) / crawlFrames;
     const animationFrames = 600;
     start = performance.now();
@@ -21,9 +25,9 @@ try {
     return { alone, drawn: (performance.now() - start) / animationFrames };
   }, kRetracesPerMillisecond);
   const budget = 1 / kRetracesPerMillisecond;
-  console.log(`crawl frame alone:          ${cost.alone.toFixed(3)} ms`);
-  console.log(`crawl frame and its draw:   ${cost.drawn.toFixed(3)} ms`);
-  console.log(`one retrace's time:         ${budget.toFixed(1)} ms ` +
+  console.log(`crawl frame, 13 to a draw: ${cost.alone.toFixed(3)} ms`);
+  console.log(`crawl frame and its draw:  ${cost.drawn.toFixed(3)} ms`);
+  console.log(`one retrace's time:        ${budget.toFixed(1)} ms ` +
     `(frame and draw take ${(cost.drawn / budget * 100).toFixed(1)} % of it)`);
 } finally {
   await browser.close();

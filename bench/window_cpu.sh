@@ -68,3 +68,73 @@ print(f"frame interval: mean {sum(intervals) / len(intervals) / 1e6:.3f} ms, "
       f"99th percentile {p99 / 1e6:.3f} ms from {period / 1e6:.3f} ms (goal within 2 ms), "
       f"longest {max(intervals) / 1e6:.3f} ms")
 PYTHON
+
+# The same crawl in weston (its X11 backend on the same Xvfb, drawn without a
+# GPU): as an X11 client of weston's Xwayland and as a Wayland client, side by
+# side. Goal: Wayland within twice X11's CPU time and memory.
+runtime="$work/runtime"
+mkdir -m 700 "$runtime"
+XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --width=1280 --height=1024 \
+  --socket=bench --xwayland --idle-time=0 --log="$work/weston.log" >/dev/null 2>&1 &
+compositor=$!
+cleanup_weston() {
+  kill "$compositor" 2>/dev/null || true
+  cleanup
+}
+trap cleanup_weston EXIT
+for _ in $(seq 100); do
+  [ -S "$runtime/bench" ] && grep -q 'xserver listening' "$work/weston.log" && break
+  sleep 0.1
+done
+xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log")
+
+# Prints CPU %, resident MiB, threads and frames/s of a run with the given environment.
+measure() {
+  local log="$work/frames-$1.log"
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" ADCRAWL_FRAME_LOG="$log" "$@" \
+    "$adcrawl" >/dev/null 2>>"$work/stderr" &
+  window_host=$!
+  for _ in $(seq 600); do
+    [ -s "$log" ] && [ "$(wc -l <"$log")" -ge 70 ] && break
+    sleep 0.1
+  done
+  local ticks_before time_before frames_before
+  ticks_before=$(cpu_ticks)
+  time_before=$(date +%s.%N)
+  frames_before=$(wc -l <"$log")
+  sleep "$seconds"
+  local ticks_after time_after frames_after resident threads
+  ticks_after=$(cpu_ticks)
+  time_after=$(date +%s.%N)
+  frames_after=$(wc -l <"$log")
+  resident=$(awk '/^VmRSS/ { print $2 }' "/proc/$window_host/status")
+  threads=$(awk '/^Threads/ { print $2 }' "/proc/$window_host/status")
+  kill -TERM "$window_host"
+  wait "$window_host"
+  window_host=""
+  echo "$((ticks_after - ticks_before)) $(getconf CLK_TCK) $time_before $time_after" \
+    "$resident $threads $((frames_after - frames_before))"
+}
+
+x11=$(measure x11 DISPLAY="$xwayland")
+wayland=$(measure wayland WAYLAND_DISPLAY=bench)
+python3 - "$x11" "$wayland" <<'PYTHON'
+import sys
+
+runs = []
+for figures in sys.argv[1:]:
+    ticks, per_second, start, end, resident, threads, frames = figures.split()
+    elapsed = float(end) - float(start)
+    runs.append({"CPU, % of one core": 100 * int(ticks) / int(per_second) / elapsed,
+                 "resident memory, MiB": int(resident) / 1024,
+                 "threads": int(threads),
+                 "frames/s": int(frames) / elapsed})
+print()
+print("in weston (X11 backend, pixman renderer, no GPU), 1280 x 1024 output:")
+print(f"{'':24}{'X11 (Xwayland)':>16}{'Wayland':>10}{'Wayland/X11':>13}")
+for name in runs[0]:
+    x11, wayland = runs[0][name], runs[1][name]
+    print(f"{name:24}{x11:16.1f}{wayland:10.1f}{wayland / x11 if x11 else 0:13.2f}")
+print("goal: Wayland within 2x X11 in CPU and memory")
+PYTHON

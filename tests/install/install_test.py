@@ -14,17 +14,20 @@ import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts", "window"))
+import unattended_test  # noqa: E402
 import window_test  # noqa: E402
 
 PREFIX = "usr"
 # Errors and warnings lintian may report: only a licence decision can supply the copyright file.
 LINTIAN_ALLOWED = {"no-copyright-file"}
 # What dpkg-shlibdeps should find: the C and C++ runtimes, libpng, zlib (the
-# capture tool's stills), SDL2 and libX11.
+# capture tool's stills), SDL2, libX11 and libwayland-client (the window's own
+# look at a compositor and its shared memory there).
 EXPECTED_DEPENDS = {"libc6", "libgcc-s1", "libstdc++6", "libpng16-16", "zlib1g",
-                    "libsdl2-2.0-0", "libx11-6"}
+                    "libsdl2-2.0-0", "libx11-6", "libwayland-client0"}
 LONG_OPTION = re.compile(r"(?<![\w-])--[a-z][a-z0-9-]*")
 
 
@@ -253,6 +256,23 @@ def case_window(layout):
             started.stop()
 
 
+def case_screensaver(layout):
+    """xscreensaver's settings name the installed program and the option it
+    hands a window over with, and the installed program draws in that window."""
+    settings = layout.installed("share", "xscreensaver", "config", "adcrawl.xml")
+    root = xml.etree.ElementTree.parse(settings).getroot()
+    arguments = [command.get("arg") for command in root.iter("command")]
+    if root.tag != "screensaver" or root.get("name") != "adcrawl" or arguments != ["--root"]:
+        raise Failure(f"{settings} names {root.get('name')!r} with {arguments}")
+    if not root.findtext("_description", "").strip():
+        raise Failure(f"{settings} has no description")
+    with tempfile.TemporaryDirectory() as workdir:
+        handed_over = unattended_test.handed_over(lambda window: arguments,
+                                                  lambda window: hex(window))
+        handed_over(layout.installed("bin", "adcrawl"), unattended_test.Helpers(
+            layout.args.headless_frames), workdir)
+
+
 def control_field(layout, name):
     info = run(["dpkg-deb", "--field", layout.deb(), name]).stdout
     return " ".join(info.split())
@@ -317,6 +337,8 @@ def main():
     parser.add_argument("--expected", required=True, help="the expected file list")
     parser.add_argument("--capture", required=True, help="the built adcrawl-capture")
     parser.add_argument("--icon-pixels", required=True, help="the window tests' icon helper")
+    parser.add_argument("--headless-frames", required=True,
+                        help="the window tests' helper that writes the program's frames")
     parser.add_argument("--sanitized", action="store_true")
     args = parser.parse_args()
     CASES[args.case](Layout(args))

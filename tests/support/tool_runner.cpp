@@ -42,6 +42,13 @@ void RedirectTo(const std::string& path, int fd) {
 
 // In the child, between fork and exec.
 void Prepare(const ToolSetup& setup, const std::string& out_path, const std::string& err_path) {
+  if (!setup.stdin_path.empty()) {
+    const int input = ::open(setup.stdin_path.c_str(), O_RDONLY);
+    if (input < 0 || ::dup2(input, STDIN_FILENO) < 0) {
+      ::_exit(126);
+    }
+    ::close(input);
+  }
   if (setup.stdout_fd >= 0) {
     ::dup2(setup.stdout_fd, STDOUT_FILENO);
   } else {

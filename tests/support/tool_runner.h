@@ -36,6 +36,7 @@ struct ToolSetup {
   bool ignore_file_size_signal = false;  // SIGXFSZ ignored, as a parent may leave it
   bool ignore_pipe_signal = false;       // and SIGPIPE
   int stdout_fd = -1;                    // standard output, instead of a file kept in ToolRun
+  std::string stdin_path;                // standard input, instead of the test's own
   std::vector<int> passed_fds;           // inherited under their own numbers
   bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
   // Started in a mount namespace of its own where /proc/self/fd is empty, so

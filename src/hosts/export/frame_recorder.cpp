@@ -104,7 +104,8 @@ int Record(const Recording& wanted, const std::vector<FrameConsumer*>& consumers
   RecordingSink sink(recording, left_out, consumers, at_each_retrace);
   platform::FileConsole console(console_stream);
   platform::Pc pc({clock, key_source, sink, console, recording.free_store_bytes});
-  const std::optional<int> status = RunProgram(pc).status;
+  const OwnMessage* own_message = recording.own_message ? &*recording.own_message : nullptr;
+  const std::optional<int> status = RunProgram(pc, own_message).status;
   if (status == 0 && recording.key_after_frame) {
     sink.DeliverFinal(*recording.key_after_frame, pc.vga().visible());
   }

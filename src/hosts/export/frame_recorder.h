@@ -9,6 +9,7 @@
 
 #include "hosts/export/frame_consumer.h"
 #include "platform/pc.h"
+#include "text/own_message.h"
 
 namespace adcrawl::capture {
 
@@ -18,6 +19,7 @@ struct Recording {
   std::uint64_t frame_count = 0;
   std::optional<std::uint64_t> key_after_frame;  // a key goes down after this frame
   std::size_t free_store_bytes = platform::kDefaultFreeStoreBytes;
+  std::optional<OwnMessage> own_message = std::nullopt;  // the built-in message without one
 };
 
 // The frames a recording yields: the count wins over a key that would come later.

@@ -5,8 +5,13 @@ importScripts('adcrawl_gif.js');
 
 const ready = AdcrawlGif();
 
-function MakeGif(module, first, count) {
-  const status = module._adcrawl_make_gif(first, count);
+// `message`: the text of a message file, or null for the built-in message.
+function MakeGif(module, first, count, message) {
+  if (message !== null) {
+    const bytes = module.lengthBytesUTF8(message);
+    module.stringToUTF8(message, module._adcrawl_message_room(bytes), bytes + 1);
+  }
+  const status = module._adcrawl_make_gif(first, count, message !== null ? 1 : 0);
   if (status !== 0) {
     throw new Error('the program ended with status ' + status);
   }
@@ -16,7 +21,8 @@ function MakeGif(module, first, count) {
 
 onmessage = function (event) {
   ready.then(function (module) {
-    return MakeGif(module, event.data.first, event.data.count);
+    const message = event.data.message === undefined ? null : event.data.message;
+    return MakeGif(module, event.data.first, event.data.count, message);
   }).then(function (bytes) {
     postMessage({ bytes: bytes }, [bytes.buffer]);
   }, function (error) {

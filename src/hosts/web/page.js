@@ -267,7 +267,8 @@
     try {
       return await Adcrawl({ page: page, wasmBinary: bytes });
     } catch (error) {
-      throw new Error(kNotLoaded + 'adcrawl.wasm does not fit this page\'s adcrawl.js.');
+      throw new Error(kNotLoaded + 'adcrawl.wasm is damaged or does not fit this page\'s ' +
+          'adcrawl.js.');
     }
   }
   async function load() {

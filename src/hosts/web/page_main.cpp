@@ -4,13 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "driver/run_program.h"
 #include "hosts/web/canvas_sink.h"
 #include "hosts/web/page_clock.h"
+#include "hosts/web/page_message.h"
 #include "platform/key_queue.h"
 #include "platform/pc.h"
 #include "platform/scan_codes.h"
+#include "text/message_file.h"
 
 // The page's side, in page_library.js.
 extern "C" {
@@ -27,6 +32,9 @@ void adcrawl_ended(int status);
 namespace {
 
 using namespace adcrawl;
+
+// What a run with a refused message ends with, as the other hosts exit.
+constexpr int kRefusedMessage = 2;
 
 // What any key, click or tap on the picture sends: only press or release matters to the program.
 constexpr std::uint8_t kKeyDown = platform::kSpaceMakeCode;
@@ -72,13 +80,52 @@ struct PageRun {
 
 std::unique_ptr<PageRun> current_run;
 
+web::PageMessage message;
+MessageFileFault latest_fault;
+
 }  // namespace
 
-// Runs the program once; it suspends at every wait for an animation frame, and
-// the page hears of its end through adcrawl_ended.
-extern "C" EMSCRIPTEN_KEEPALIVE void adcrawl_run() {
+// Room for the panel's text, `bytes` of UTF-8, which the page writes in before
+// it checks the text or runs the program with it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* adcrawl_message_room(double bytes) {
+  return message.Room(static_cast<std::size_t>(bytes));
+}
+
+// 1 when the text written is refused, whose first fault adcrawl_fault_line,
+// adcrawl_fault_column and adcrawl_fault_text then give; else 0.
+extern "C" EMSCRIPTEN_KEEPALIVE int adcrawl_check_message() {
+  const MessageFileReading reading = message.Read();
+  latest_fault = reading.fault.value_or(MessageFileFault{});
+  return reading.fault ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int adcrawl_fault_line() { return latest_fault.line; }
+extern "C" EMSCRIPTEN_KEEPALIVE int adcrawl_fault_column() { return latest_fault.column; }
+extern "C" EMSCRIPTEN_KEEPALIVE const char* adcrawl_fault_text() {
+  return latest_fault.text.c_str();
+}
+
+// The built-in message as a message file, the panel's text at first.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* adcrawl_built_in_message() {
+  static const std::string text = BuiltInMessageFile();
+  return text.c_str();
+}
+
+// Runs the program once, with the built-in message or, when `own_message` is
+// not 0, the text written (which the page has checked); it suspends at every
+// wait for an animation frame, and the page hears of its end through adcrawl_ended.
+extern "C" EMSCRIPTEN_KEEPALIVE void adcrawl_run(int own_message) {
+  std::optional<OwnMessage> rows;
+  if (own_message != 0) {
+    MessageFileReading reading = message.Read();
+    if (reading.fault) {
+      adcrawl_ended(kRefusedMessage);
+      return;
+    }
+    rows = std::move(reading.message);
+  }
   current_run = std::make_unique<PageRun>();
-  const std::optional<int> status = RunProgram(current_run->pc).status;
+  const std::optional<int> status = RunProgram(current_run->pc, rows ? &*rows : nullptr).status;
   current_run->sink.Present();
   current_run->console.Flush();
   adcrawl_ended(status.value_or(1));

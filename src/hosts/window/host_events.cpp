@@ -2,8 +2,9 @@
 
 #include <SDL_syswm.h>
 
-#include "hosts/window/hang_up.h"
 #include "hosts/window/scan_codes.h"
+#include "hosts/window/stop_signals.h"
+#include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
@@ -13,6 +14,7 @@ HostEvents::HostEvents(WindowActions& window) : window_(window) {
 }
 
 std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
+  NoteProgress();
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
@@ -21,7 +23,7 @@ std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t hel
     }
   }
   held = keys_.LastByte(retraces_begun, held);
-  return HungUp() ? kCloseRequestCode : held;
+  return StopRequested() ? kCloseRequestCode : held;
 }
 
 std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
@@ -32,6 +34,10 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       return UntranslatedKey(*event.syswm.msg);
     case SDL_QUIT:
+      // SDL's Wayland driver reports a compositor gone as a request to quit.
+      if (WaylandDisplayLost()) {
+        throw platform::HostStop{kLostWaylandDisplay};
+      }
       return kCloseRequestCode;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
@@ -43,6 +49,10 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         window_.Relayout();
+      }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_MOVED) {
+        window_.KeepOnScreen();
       }
       return std::nullopt;
     default:

@@ -12,8 +12,8 @@
 
 namespace adcrawl::window {
 
-// A request to close the window, SIGINT or SIGTERM (which SDL turns into the
-// same request), or SIGHUP reaches the program as this key going down.
+// A request to close the window, SIGINT, SIGTERM or SIGHUP reaches the program
+// as this key going down.
 inline constexpr std::uint8_t kCloseRequestCode = 0x01;  // Esc
 
 // The keyboard of the emulated PC: at every read of its data port, drains the

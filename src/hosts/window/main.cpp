@@ -18,8 +18,9 @@
 #include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
-#include "hosts/window/hang_up.h"
 #include "hosts/window/host_events.h"
+#include "hosts/window/screensaver_window.h"
+#include "hosts/window/stop_signals.h"
 #include "hosts/window/video_start.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_sink.h"
@@ -52,7 +53,11 @@ int WriteAndExit(const std::string& text) {
 
 struct SdlSession {
   SdlSession() = default;
-  ~SdlSession() { SDL_Quit(); }
+  ~SdlSession() {
+    adcrawl::window::NoteProgress();
+    SDL_Quit();
+    adcrawl::window::NoteDisplayClosed();
+  }
   SdlSession(const SdlSession&) = delete;
   SdlSession& operator=(const SdlSession&) = delete;
 };
@@ -88,7 +93,8 @@ int main(int argc, char** argv) {
       return kUsageFailure;
     }
   }
-  window::CatchHangUp();
+  window::CatchStopSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A reader gone from stderr or stdout makes a failed write, not the end of the crawl.
   std::signal(SIGPIPE, SIG_IGN);
   SDL_LogSetOutputFunction(LogToStandardError, nullptr);
@@ -98,17 +104,28 @@ int main(int argc, char** argv) {
   // The crawl keeps the VGA's pace; waiting for the monitor's would slow it.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
 
+  std::optional<unsigned long> handed_over;
+  try {
+    handed_over = window::HandedOverWindow(options);
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", error.what());
+    return EXIT_FAILURE;
+  }
+  if (handed_over) {
+    setenv("SDL_VIDEODRIVER", "x11", 1);  // a window handed over is an X window
+  }
   const SdlSession session;
   if (const auto reason = window::StartVideo()) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
     return EXIT_FAILURE;
   }
+  window::NoteDisplayOpen();
   std::unique_ptr<window::FrameLog> log;
   if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
     log = std::make_unique<window::FrameLog>(path);
   }
   platform::RealTimeRetraceClock clock;
-  window::WindowSink sink(log.get(), options.fullscreen);
+  window::WindowSink sink(log.get(), options.fullscreen, handed_over);
   window::HostEvents keys(sink);
   platform::FileConsole console(stdout);
   platform::Pc pc({clock, keys, sink, console});

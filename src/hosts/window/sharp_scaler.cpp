@@ -27,6 +27,15 @@ std::vector<AxisSample> SharpAxis(int source, int enlarged, int output) {
           ((numerator % denominator) * kFullWeight + denominator / 2) / denominator;
     }
   }
+  // Below twice the size the enlargement is the screen itself, and the
+  // resampling would blend nearly every pixel: the output pixel that holds a
+  // source pixel's centre shows that pixel alone, so blends fall between centres.
+  if (output >= source) {
+    for (int pixel = 0; pixel < source; ++pixel) {
+      const auto index = static_cast<std::size_t>((2 * pixel + 1) * output / (2 * source));
+      samples[index] = {pixel, 0};
+    }
+  }
   return samples;
 }
 

@@ -24,7 +24,9 @@ struct AxisSample {
 
 // Whole-pixel enlargement of `source` pixels to `enlarged`, then linear
 // resampling of that to `output`: only output pixels that straddle two source
-// pixels in the enlargement are blended, so the picture stays sharp.
+// pixels in the enlargement are blended, so the picture stays sharp. When
+// `output` is at least `source`, the output pixel that holds a source pixel's
+// centre shows that source pixel unblended.
 std::vector<AxisSample> SharpAxis(int source, int enlarged, int output);
 
 // The two 32-bit pixels mixed by weight; works on each byte alike.

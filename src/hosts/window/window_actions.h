@@ -9,6 +9,8 @@ class WindowActions {
   virtual void ToggleFullscreen() = 0;
   // Fits the picture to the window's size and draws it whole again.
   virtual void Relayout() = 0;
+  // The window moved or took a new size, or its frame changed.
+  virtual void KeepOnScreen() = 0;
 };
 
 }  // namespace adcrawl::window

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hosts/window/nearest_name.h"
+#include "hosts/window/screensaver_window.h"
 
 namespace adcrawl::window {
 namespace {
@@ -11,6 +12,16 @@ namespace {
 constexpr OptionRow kOptionTable[] = {
     {"--fullscreen", "", "", "start in fullscreen (a double-click toggles it)",
      [](WindowOptions& options, std::string_view) { options.fullscreen = true; }},
+    {"--root", "-root", "", "draw in XSCREENSAVER_WINDOW, else on the root window",
+     [](WindowOptions& options, std::string_view) { options.root = true; }},
+    {"--window-id", "-window-id", "ID", "draw in the X window ID (decimal, or hex after 0x)",
+     [](WindowOptions& options, std::string_view value) {
+       options.window_id = ReadWindowNumber(value);
+       if (!options.window_id) {
+         throw UsageError("'--window-id' needs an X window number, not '" + std::string(value) +
+                          "'");
+       }
+     }},
     {"--message", "", "FILE", "crawl the message in FILE (- for standard input)",
      [](WindowOptions& options, std::string_view value) {
        if (value.empty()) {
@@ -46,7 +57,13 @@ Typed Split(std::string_view word) {
   return {word.substr(0, equals), word.substr(equals + 1)};
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Built piece by piece: g++ 12's optimiser warns falsely on "'" + string.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 [[noreturn]] void Unknown(std::string_view word, std::string_view name) {
   std::vector<std::string_view> names;
@@ -83,7 +100,8 @@ const OptionRow& Find(std::string_view word, std::string_view name) {
   }
   std::string line = "ambiguous option " + Quoted(word) + ": it could be";
   for (const OptionRow* row : begun) {
-    line += " " + Quoted(row->name);
+    line += ' ';
+    line += Quoted(row->name);
   }
   throw UsageError(line);
 }
@@ -134,7 +152,8 @@ std::string WindowHelpText() {
     }
     left += std::string(row.name);
     if (!row.argument.empty()) {
-      left += " " + std::string(row.argument);
+      left += ' ';
+      left += row.argument;
     }
     left.resize(std::max(left.size() + 2, kHelpColumn), ' ');
     options += left + std::string(row.help) + "\n";
@@ -156,7 +175,9 @@ std::string WindowHelpText() {
          "\n"
          "The display is the X server that DISPLAY names or the Wayland compositor that\n"
          "WAYLAND_DISPLAY names, or else the graphics card itself where SDL can draw on\n"
-         "it; SDL_VIDEODRIVER chooses another of SDL's drivers.\n"
+         "it; SDL_VIDEODRIVER chooses another of SDL's drivers. -root and -window-id\n"
+         "are for screensavers: the crawl then draws in a window it is given, and only\n"
+         "SIGTERM, SIGINT or SIGHUP end it.\n"
          "\n"
          "Exit status: 0 when the crawl ends; 1 when no display can be opened, when it\n"
          "cannot show the picture, when it is lost or stops answering, or when this\n"

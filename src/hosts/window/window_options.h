@@ -14,6 +14,9 @@ namespace adcrawl::window {
 // "--", are the program's command line, which the program ignores.
 struct WindowOptions {
   bool fullscreen = false;
+  // A screensaver's window to draw in (see HandedOverWindow).
+  bool root = false;
+  std::optional<unsigned long> window_id = std::nullopt;
   std::optional<std::string> message = std::nullopt;  // a file, "-" for standard input
   bool print_message = false;
   bool help = false;

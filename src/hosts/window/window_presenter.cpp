@@ -1,10 +1,13 @@
 #include "hosts/window/window_presenter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "hosts/export/crawl_icon.h"
+#include "hosts/window/screensaver_window.h"
+#include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
 #include "platform/colour_levels.h"
 
@@ -13,6 +16,7 @@ namespace {
 
 constexpr char kTitle[] = "adcrawl";
 constexpr PixelSize kFallbackUsable{1280, 960};
+constexpr PixelSize kWaylandDesktopRoom{40, 80};
 constexpr int kScalerBytesPerPixel = 4;
 constexpr Uint32 kScalerFormat = SDL_PIXELFORMAT_XRGB8888;
 constexpr int kIconSize = 64;
@@ -22,13 +26,58 @@ constexpr int kFewestBitsAPixel = 15;
   throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
-PixelSize UsableDisplaySize() {
+SDL_Rect UsableBounds() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
-    return kFallbackUsable;
+    return {0, 0, kFallbackUsable.width, kFallbackUsable.height};
   }
+  // A Wayland compositor tells no client where its panels lie, nor how large
+  // the window's decorations come: room is kept for both.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+    bounds.w -= kWaylandDesktopRoom.width;
+    bounds.h -= kWaylandDesktopRoom.height;
+  }
+  return bounds;
+}
+
+PixelSize UsableDisplaySize() {
+  const SDL_Rect bounds = UsableBounds();
   return {bounds.w, bounds.h};
 }
+
+// The place a window of the default size takes when it leaves fullscreen
+// having started in it: the middle of the usable part of the display.
+SDL_Rect DefaultWindowPlace() {
+  const SDL_Rect usable = UsableBounds();
+  const PixelSize size = DefaultWindowSize({usable.w, usable.h});
+  return {usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2,
+          size.width, size.height};
+}
+
+struct Borders {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+// `place`, the window's inside, moved and shrunk as little as it takes for
+// the window and the window manager's frame round it to lie on the usable part
+// of the display.
+SDL_Rect OnScreen(SDL_Rect place, const Borders& frame) {
+  const SDL_Rect usable = UsableBounds();
+  place.w = std::max(1, std::min(place.w, usable.w - frame.left - frame.right));
+  place.h = std::max(1, std::min(place.h, usable.h - frame.top - frame.bottom));
+  place.x =
+      std::clamp(place.x, usable.x + frame.left,
+                 std::max(usable.x + frame.left, usable.x + usable.w - frame.right - place.w));
+  place.y =
+      std::clamp(place.y, usable.y + frame.top,
+                 std::max(usable.y + frame.top, usable.y + usable.h - frame.bottom - place.h));
+  return place;
+}
+
+constexpr Uint64 kReturnMilliseconds = 2000;
 
 // A fullscreen window starts as large as the screen: with no window manager to
 // make it fullscreen, as on a screen that starts adcrawl alone, it still covers it.
@@ -72,27 +121,31 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
-WindowPresenter::WindowPresenter(bool fullscreen) {
+WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over)
+    : windowed_(DefaultWindowPlace()) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (handed_over) {
+    AdoptWindow(*handed_over);
+    return;
   }
   // Hidden until it can be drawn in, so a display it cannot use shows nothing.
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
   const PixelSize size = FirstWindowSize(fullscreen);
   OpenWindow(size, flags);
-  if (SDL_GetWindowSurface(window_.get()) == nullptr) {
-    // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
-    // pixel; such displays offer one of 8 bits a channel as well, which the
-    // X server blends onto the screen.
-    const std::optional<unsigned long> visual = X11EightBitVisual(window_.get());
-    if (!visual) {
-      FailToDraw(window_.get());
-    }
+  // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
+  // pixel; such displays offer one of 8 bits a channel as well, which the X
+  // server blends onto the screen.
+  const bool drawable = framebuffer_.Surface(window_.get()) != nullptr;
+  if (const std::optional<unsigned long> visual = X11TrueColorVisual(window_.get(), drawable)) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
     OpenWindow(size, flags);
+  } else if (!drawable) {
+    FailToDraw(window_.get());
   }
   Relayout();
   if (!surface_) {
@@ -101,6 +154,7 @@ WindowPresenter::WindowPresenter(bool fullscreen) {
   SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
   SetIcon(window_.get());
   WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
   SDL_ShowWindow(window_.get());
 }
 
@@ -114,15 +168,34 @@ void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
   }
 }
 
+// The window stays its owner's: no icon, no showing, no fullscreen.
+void WindowPresenter::AdoptWindow(unsigned long handed_over) {
+  window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(handed_over)));
+  if (!window_) {
+    Fail("cannot draw in the window handed over");
+  }
+  ListenToHandedOverWindow(window_.get());
+  Relayout();
+  if (!surface_) {
+    FailToDraw(window_.get());
+  }
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
+}
+
 void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
   if (X11WindowLost()) {
     throw std::runtime_error("lost the display: another program destroyed the window");
+  }
+  if (WaylandDisplayLost()) {
+    throw std::runtime_error(kLostWaylandDisplay);
   }
   if (!scaler_) {
     return;
   }
   const ScreenRows changed = ChangedRows(pixels, palette);
-  if (changed.none()) {
+  if (changed.none() && !send_whole_frames_) {
     return;
   }
   if (palette != shown_palette_) {
@@ -156,18 +229,18 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
     ConvertRows(rows);
   }
   SDL_UnlockSurface(surface_);
-  if (redraw_whole_) {
-    SDL_UpdateWindowSurface(window_.get());
+  if (redraw_whole_ || send_whole_frames_) {
+    framebuffer_.Update(window_.get(), nullptr);
     redraw_whole_ = false;
   } else if (rows.last >= rows.first) {
     const SDL_Rect band{picture.x, picture.y + rows.first, picture.width,
                         rows.last - rows.first + 1};
-    SDL_UpdateWindowSurfaceRects(window_.get(), &band, 1);
+    framebuffer_.Update(window_.get(), &band);
   }
 }
 
 void WindowPresenter::Relayout() {
-  surface_ = SDL_GetWindowSurface(window_.get());
+  surface_ = framebuffer_.Surface(window_.get());
   if (!surface_) {
     scaler_.reset();
     return;
@@ -183,8 +256,46 @@ void WindowPresenter::Relayout() {
 }
 
 void WindowPresenter::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_Window* window = window_.get();
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, 0);
+  // A window manager gives back the size the window had when it was mapped,
+  // the screen's for one that started in fullscreen; without one, the window
+  // keeps the screen's. The place it had before is asked for after that, and
+  // again once the frame the window manager puts back round it is known.
+  returning_until_ = SDL_GetTicks64() + kReturnMilliseconds;
+  Place(OnScreen(windowed_, {}));
+}
+
+void WindowPresenter::KeepOnScreen() {
+  SDL_Window* window = window_.get();
+  Borders frame;
+  if (SDL_GetTicks64() > returning_until_ ||
+      (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 ||
+      SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+      frame.top + frame.left + frame.bottom + frame.right == 0) {
+    return;
+  }
+  returning_until_ = 0;
+  Place(OnScreen(windowed_, frame));
+}
+
+void WindowPresenter::Place(const SDL_Rect& place) {
+  SDL_Window* window = window_.get();
+  SDL_Rect now;
+  SDL_GetWindowPosition(window, &now.x, &now.y);
+  SDL_GetWindowSize(window, &now.w, &now.h);
+  if (now.w != place.w || now.h != place.h) {
+    SDL_SetWindowSize(window, place.w, place.h);
+  }
+  if (now.x != place.x || now.y != place.y) {
+    SDL_SetWindowPosition(window, place.x, place.y);
+  }
 }
 
 ScreenRows WindowPresenter::ChangedRows(platform::ScreenPixels pixels,

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "hosts/window/stop_signals.h"
 #include "platform/vga.h"
 
 namespace adcrawl::window {
@@ -10,6 +11,7 @@ void WindowSink::ShowFrame(const platform::Frame& frame) {
   if (!presenter_) {
     return;
   }
+  NoteProgress();
   try {
     presenter_->Show(frame.pixels, *frame.palette);
   } catch (const std::runtime_error& error) {
@@ -24,16 +26,24 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   if (mode != platform::kModeGraphics320x200 || presenter_) {
     return;
   }
+  NoteProgress();
   try {
-    presenter_.emplace(fullscreen_);
+    presenter_.emplace(fullscreen_, handed_over_);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }
+  NoteProgress();
 }
 
 void WindowSink::ToggleFullscreen() {
   if (presenter_) {
     presenter_->ToggleFullscreen();
+  }
+}
+
+void WindowSink::KeepOnScreen() {
+  if (presenter_) {
+    presenter_->KeepOnScreen();
   }
 }
 

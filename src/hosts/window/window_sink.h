@@ -14,7 +14,9 @@ namespace adcrawl::window {
 // graphics mode, so a run that fails before it shows none.
 class WindowSink final : public platform::DisplaySink, public WindowActions {
  public:
-  WindowSink(FrameLog* log, bool fullscreen) : log_(log), fullscreen_(fullscreen) {}
+  // Draws in `handed_over`, an X window a screensaver gives, where there is one.
+  WindowSink(FrameLog* log, bool fullscreen, std::optional<unsigned long> handed_over = {})
+      : log_(log), fullscreen_(fullscreen), handed_over_(handed_over) {}
 
   // Throws platform::HostStop, with the reason, once the window is lost.
   void ShowFrame(const platform::Frame& frame) override;
@@ -23,10 +25,12 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
 
   void ToggleFullscreen() override;
   void Relayout() override;
+  void KeepOnScreen() override;
 
  private:
   FrameLog* log_;
   bool fullscreen_;
+  std::optional<unsigned long> handed_over_;
   std::optional<WindowPresenter> presenter_;
 };
 

@@ -96,10 +96,13 @@ void DestroyWindow(SDL_Window* window) {
   }
 }
 
-std::optional<unsigned long> X11EightBitVisual(SDL_Window* window) {
+std::optional<unsigned long> X11TrueColorVisual(SDL_Window* window, bool drawable) {
   const std::optional<X11Window> x11 = X11Of(window);
   XWindowAttributes attributes;
   if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  if (drawable && attributes.visual->c_class == TrueColor) {
     return std::nullopt;
   }
   XVisualInfo wanted{};
@@ -112,6 +115,12 @@ std::optional<unsigned long> X11EightBitVisual(SDL_Window* window) {
   int found_depth = 0;
   for (int index = 0; index < count; ++index) {
     const XVisualInfo& visual = visuals.get()[index];
+    if (drawable) {
+      if (visual.depth == attributes.depth) {
+        return visual.visualid;
+      }
+      continue;
+    }
     // Better 24 bits a pixel than a compositor's 32, whose alpha costs blending.
     const bool better = found_depth == 0 ||
                         (visual.depth == kDepthWithoutAlpha && found_depth != kDepthWithoutAlpha);

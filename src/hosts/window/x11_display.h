@@ -25,9 +25,12 @@ bool X11WindowLost();
 // another program destroyed come while they are still taken as such.
 void DestroyWindow(SDL_Window* window);
 
-// A TrueColor visual of 8 bits a channel on the window's screen, for a display
-// whose own visual SDL cannot draw in (30 bits a pixel, say).
-std::optional<unsigned long> X11EightBitVisual(SDL_Window* window);
+// A TrueColor visual to open the window with instead of its own, or nothing
+// when its own is TrueColor and `drawable` by SDL. SDL picks DirectColor where
+// a display offers it, whose colour map screenshots and window managers that
+// install it read wrongly: TrueColor of the same depth shows the same pixels.
+// For a visual SDL cannot draw in (30 bits a pixel, say), one of 8 bits a channel.
+std::optional<unsigned long> X11TrueColorVisual(SDL_Window* window, bool drawable);
 
 // A key going down or up as the X server sent it, before SDL translates it.
 struct WindowSystemKey {

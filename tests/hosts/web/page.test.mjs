@@ -2,6 +2,7 @@
 // frames, the pace, the end by key or tap, the keys and the focus, the words,
 // less motion, embedding, failures, the letterbox, a hidden tab and the GIF.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
@@ -443,6 +444,10 @@ describe('failures', () => {
     { name: 'with an HTML page in place of adcrawl.wasm', missing: 'adcrawl.wasm',
       answer: { status: 200, contentType: 'text/html', body: '<!doctype html><p>Welcome</p>' },
       sentence: `${kNotLoaded}the server sent something else in place of adcrawl.wasm.` },
+    { name: 'with a damaged adcrawl.wasm', missing: 'adcrawl.wasm',
+      answer: { status: 200,
+        body: readFileSync(join(pageFolder, 'adcrawl.wasm')).subarray(0, 999) },
+      sentence: `${kNotLoaded}adcrawl.wasm is damaged or does not fit this page's adcrawl.js.` },
     { name: 'when the server fails on adcrawl.wasm', missing: 'adcrawl.wasm',
       answer: { status: 500 }, sentence: `${kNotLoaded}the server answered 500 for adcrawl.wasm.` },
     { name: 'when the connection drops', missing: 'adcrawl.wasm', answer: null,

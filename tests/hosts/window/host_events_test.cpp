@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "hosts/window/hang_up.h"
+#include "hosts/window/stop_signals.h"
 #include "x11_messages.h"
 
 namespace adcrawl::window {
@@ -15,9 +15,11 @@ class CountingWindow final : public WindowActions {
  public:
   void ToggleFullscreen() override { ++toggles; }
   void Relayout() override { ++relayouts; }
+  void KeepOnScreen() override { ++placements; }
 
   int toggles = 0;
   int relayouts = 0;
+  int placements = 0;
 };
 
 class HostEventsTest : public ::testing::Test {
@@ -119,11 +121,11 @@ TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {
   EXPECT_LT(kCloseRequestCode, 0x80);
 }
 
-TEST_F(HostEventsTest, AHangUpIsAKeyPress) {
+TEST_F(HostEventsTest, AStopSignalIsAKeyPress) {
   // In a child of its own, since the hang-up stays noted.
   EXPECT_EXIT(
       {
-        CatchHangUp();
+        CatchStopSignals();
         const bool before = events_.LastByte(1, 0x9C) == 0x9C;
         std::raise(SIGHUP);
         std::exit(before && events_.LastByte(2, 0x9C) == kCloseRequestCode ? 0 : 1);
@@ -147,6 +149,7 @@ TEST_F(HostEventsTest, EverySizeChangeRelaysOutThePicture) {
   Window(SDL_WINDOWEVENT_SIZE_CHANGED);
   events_.LastByte(1, 0x9C);
   EXPECT_EQ(window_.relayouts, 2);
+  EXPECT_EQ(window_.placements, 3);
 }
 
 }  // namespace

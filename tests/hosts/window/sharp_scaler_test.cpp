@@ -52,6 +52,30 @@ TEST(SharpAxis, BlendsOnlyWhereTheEnlargementStraddlesTwoPixels) {
   EXPECT_EQ(samples[482], (AxisSample{100, 0}));
 }
 
+// At any size from the screen's own up: the output pixel that holds a source
+// pixel's centre shows that source pixel alone, and every blend mixes the two
+// source pixels whose centres it lies between.
+TEST(SharpAxis, SourceCentresAreExactAtEverySize) {
+  for (const int source : {320, 200}) {
+    for (int output = source; output <= 3 * source; ++output) {
+      const int enlarged = source * (output / source);
+      const std::vector<AxisSample> samples = SharpAxis(source, enlarged, output);
+      for (int pixel = 0; pixel < source; ++pixel) {
+        const int centre = (2 * pixel + 1) * output / (2 * source);
+        ASSERT_EQ(samples[centre], (AxisSample{pixel, 0})) << source << " to " << output;
+      }
+      for (int index = 0; index < output; ++index) {
+        const AxisSample sample = samples[index];
+        if (sample.next_weight != 0) {
+          const int centre = (2 * sample.source + 1) * output / (2 * source);
+          const int next_centre = (2 * sample.source + 3) * output / (2 * source);
+          ASSERT_TRUE(centre < index && index < next_centre) << source << " to " << output;
+        }
+      }
+    }
+  }
+}
+
 TEST(SharpAxis, ShrinksByLinearResampling) {
   const std::vector<AxisSample> samples = SharpAxis(320, 320, 100);
   ASSERT_EQ(samples.size(), 100u);

@@ -31,6 +31,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"--full"}, {.fullscreen = true}}, OptionsCase{{"--f"}, {.fullscreen = true}},
         OptionsCase{{"--vers"}, {.version = true}}, OptionsCase{{"-h"}, {.help = true}},
         OptionsCase{{"-V"}, {.version = true}},
+        // A screensaver's window: decimal, or hexadecimal as xscreensaver writes it.
+        // xscreensaver 6 writes them with two dashes.
+        OptionsCase{{"-root"}, {.root = true}}, OptionsCase{{"--root"}, {.root = true}},
+        OptionsCase{{"--window-id=0x10"}, {.window_id = 16}},
+        OptionsCase{{"-window-id", "0x2A"}, {.window_id = 42}},
+        OptionsCase{{"-window-id=17", "x"}, {.window_id = 17}},
+        OptionsCase{{"-root", "-window-id", "0x1e00003"}, {.root = true, .window_id = 0x1e00003}},
         // Help and version act when reached: what follows is not read.
         OptionsCase{{"--fullscreen", "--help", "--bad"}, {.fullscreen = true, .help = true}},
         OptionsCase{{"x", "--version", "-z"}, {.version = true}},
@@ -80,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"-h=1"}, "unknown option '-h=1'"},
         RefusalCase{{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
         RefusalCase{{"--full=1"}, "'--fullscreen' takes no value"},
+        RefusalCase{{"-window-id"}, "'--window-id' needs a value, ID"},
+        RefusalCase{{"-window-id", "0x"}, "'--window-id' needs an X window number, not '0x'"},
+        RefusalCase{{"-window-id", "12ab"}, "'--window-id' needs an X window number, not '12ab'"},
+        RefusalCase{{"-window-id", "0"}, "'--window-id' needs an X window number, not '0'"},
+        RefusalCase{{"-window-id", "-5"}, "'--window-id' needs an X window number, not '-5'"},
+        RefusalCase{{"-window-id", "99999999999999999999999"},
+                    "'--window-id' needs an X window number, not '99999999999999999999999'"},
+        RefusalCase{{"-window"}, "unknown option '-window'; did you mean '-window-id'?"},
         RefusalCase{{"--message"}, "'--message' needs a value, FILE"},
         RefusalCase{{"--message="}, "'--message' needs a file name, not an empty one"},
         RefusalCase{{"--print-message=ad.txt"}, "'--print-message' takes no value"},

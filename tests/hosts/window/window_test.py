@@ -187,12 +187,27 @@ def check_lines(lines, line):
         raise Failure(f"stderr is not one line starting with {line!r}")
 
 
+TRUE_COLOR, DIRECT_COLOR = 4, 5
+VISUAL_CLASSES = {0: "StaticGray", 1: "GrayScale", 2: "StaticColor", 3: "PseudoColor",
+                  TRUE_COLOR: "TrueColor", DIRECT_COLOR: "DirectColor"}
+
+
+class Screenshot(typing.NamedTuple):
+    width: int
+    height: int
+    pixel: typing.Callable  # (x, y) -> 8-bit (r, g, b), read as a viewer of the dump reads it
+    visual_class: int
+
+
 def parse_xwd(data):
-    """Width, height and a function giving the 8-bit (r, g, b) at a pixel."""
+    """The dump of a window. A DirectColor window's pixels are read through
+    its colour map, as viewers and servers that install it read them."""
     header = struct.unpack(">25I", data[:100])
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    masks, colours = header[14:17], header[19]
+    visual_class, masks, colours = header[13], header[14:17], header[19]
+    colour_map = [struct.unpack_from(">I3H", data, header_size + 12 * index)[1:]
+                  for index in range(colours)]
     # xwd composes windows of several visuals into 24-bit pixels of 32 bits.
     formats = {32: ("I", 4), 24: ("I", 4), 16: ("H", 2)}
     if bits_per_pixel not in formats:
@@ -205,10 +220,12 @@ def parse_xwd(data):
 
     def pixel(x, y):
         (value,) = struct.unpack_from(pixel_format, data, start + y * bytes_per_line + x * size)
-        return tuple(((value & mask) >> shift) * 255 // top
-                     for mask, shift, top in zip(masks, shifts, tops))
+        levels = [(value & mask) >> shift for mask, shift in zip(masks, shifts)]
+        if visual_class == DIRECT_COLOR:
+            return tuple(colour_map[level][channel] >> 8 for channel, level in enumerate(levels))
+        return tuple(level * 255 // top for level, top in zip(levels, tops))
 
-    return width, height, pixel
+    return Screenshot(width, height, pixel, visual_class)
 
 
 def picture_rect(width, height):
@@ -234,16 +251,16 @@ def headless_frames(helpers, first, last, workdir, message=None):
     return frames, colours
 
 
-def close(a, b):
-    return all(abs(p - q) <= COLOUR_TOLERANCE for p, q in zip(a, b))
+def close(a, b, tolerance=COLOUR_TOLERANCE):
+    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
-def misses(samples, pair, colours):
+def misses(samples, pair, colours, tolerance=COLOUR_TOLERANCE):
     """Samples that show neither frame of the pair, in the crawl and elsewhere."""
     crawl = other = 0
     for (x, y), seen in samples.items():
         offset = y * SCREEN_WIDTH + x
-        if not any(close(seen, colours[frame[offset]]) for frame in pair):
+        if not any(close(seen, colours[frame[offset]], tolerance) for frame in pair):
             if y in CRAWL_ROWS:
                 crawl += 1
             else:
@@ -251,9 +268,13 @@ def misses(samples, pair, colours):
     return crawl, other
 
 
-def check_picture(shot, frames, colours):
-    """The window shows one of the frames, at 4:3 between black bars."""
-    width, height, pixel = shot
+def check_picture(shot, frames, colours, exact=False):
+    """The window shows one of the frames, at 4:3 between black bars; `exact`:
+    every source pixel's centre in the exact colour."""
+    width, height, pixel, visual_class = shot
+    print(f"visual class {VISUAL_CLASSES.get(visual_class, visual_class)}")
+    if visual_class != TRUE_COLOR:
+        raise Failure("the window's visual is not TrueColor")
     left, top, w, h = picture_rect(width, height)
     samples = {}
     for y in range(SCREEN_HEIGHT):
@@ -265,14 +286,17 @@ def check_picture(shot, frames, colours):
     sparse = {key: value for key, value in samples.items() if key[0] % 4 == 0 and key[1] % 4 == 0}
     pairs = {number: (frames[number], frames[number + 1]) for number in sorted(frames)[:-1]}
     likely = sorted(pairs, key=lambda number: sum(misses(sparse, pairs[number], colours)))[:3]
+    tolerance = 0 if exact else COLOUR_TOLERANCE
     number, (crawl_misses, other_misses) = min(
-        ((number, misses(samples, pairs[number], colours)) for number in likely),
+        ((number, misses(samples, pairs[number], colours, tolerance)) for number in likely),
         key=lambda found: sum(found[1]))
     crawl_samples = SCREEN_WIDTH * len(CRAWL_ROWS)
     other_samples = SCREEN_WIDTH * SCREEN_HEIGHT - crawl_samples
     print(f"{width} x {height}: frames {number}, {number + 1} of {min(frames)}..{max(frames)}, "
           f"misses {crawl_misses}/{crawl_samples} in the crawl, "
           f"{other_misses}/{other_samples} elsewhere")
+    if exact and crawl_misses + other_misses > 0:
+        raise Failure("the window does not show the program's pixels exactly at their centres")
     if crawl_misses > crawl_samples // 50 or other_misses > other_samples // 200:
         raise Failure("the window does not show the program's picture")
     bars = [(x, y) for y in range(0, height, 7) for x in range(0, width, 7)
@@ -281,13 +305,13 @@ def check_picture(shot, frames, colours):
         raise Failure("the bars around the picture are not black")
 
 
-def check_shows_the_crawl(run, helpers, workdir):
+def check_shows_the_crawl(run, helpers, workdir, exact=False):
     run.wait_for_frames(150)
     shot = run.screenshot()
     # A picture shown late is logged at two retraces, and a display may lag, so
     # every crawl frame so far is a candidate.
     frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir, run.message)
-    check_picture(shot, frames, colours)
+    check_picture(shot, frames, colours, exact)
     return shot
 
 
@@ -356,6 +380,11 @@ class X11:
         items = list((ctypes.c_ulong * count.value).from_address(data.value))
         self.lib.XFree(data)
         return items if item_format.value == 32 else []
+
+    def root(self):
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        return self.lib.XDefaultRootWindow(self.display)
 
     def focus(self, window):
         self.lib.XSetInputFocus(self.display, window, 2, 0)  # RevertToParent, CurrentTime
@@ -460,14 +489,14 @@ def shows_picture(run, helpers, workdir):
 
 
 def shows_picture_at_any_size(run, helpers, workdir):
-    width, height, _ = check_shows_the_crawl(run, helpers, workdir)
+    width, height, *_ = check_shows_the_crawl(run, helpers, workdir)
     if (width, height) != (1280, 960):
         raise Failure(f"default window size {width} x {height}")
     check_icon(run, helpers, workdir)
     for size in ((1200, 480), (640, 900)):
         run.xdotool("windowsize", "--sync", run.window, *map(str, size))
         run.wait_for_frames(run.frames_shown() + 10)
-        width, height, _ = check_shows_the_crawl(run, helpers, workdir)
+        width, height, *_ = check_shows_the_crawl(run, helpers, workdir)
         if (width, height) != size:
             raise Failure(f"resized window is {width} x {height}")
     press_key(run)
@@ -483,6 +512,69 @@ def shows_own_message(run, helpers, workdir):
         press_key(run)
         return
     raise Failure("the window shows the built-in message")
+
+
+def exact_below_twice(run, helpers, workdir):
+    """Sizes from 1x to 2x, where every pixel would be a blend without care."""
+    for size in ((638, 479), (400, 300), (533, 400)):
+        run.xdotool("windowsize", "--sync", run.window, *map(str, size))
+        run.wait_for_frames(run.frames_shown() + 10)
+        width, height, *_ = check_shows_the_crawl(run, helpers, workdir, exact=True)
+        if (width, height) != size:
+            raise Failure(f"resized window is {width} x {height}")
+    press_key(run)
+
+
+def double_click(run):
+    run.xdotool("mousemove", "--window", run.window, "100", "100")
+    run.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+
+def settled_placement(run):
+    """The window's place once window manager and adcrawl are done moving it."""
+    last = None
+    for _ in range(100):
+        run.wait_for_frames(run.frames_shown() + 10)
+        values = run.placement()
+        if values == last:
+            return values
+        last = values
+    raise Failure("the window does not settle")
+
+
+def on_screen(values, screen):
+    width, height = screen
+    return (values["X"] >= 0 and values["Y"] >= 0 and values["X"] + values["WIDTH"] <= width and
+            values["Y"] + values["HEIGHT"] <= height)
+
+
+def leaves_fullscreen(screen, windowed):
+    """Started in fullscreen, a double-click gives the default window, on screen."""
+    def action(run, helpers, workdir):
+        before = settled_placement(run)
+        print(f"fullscreen: {before}")
+        double_click(run)
+        after = settled_placement(run)
+        print(f"left: {after}")
+        if (after["WIDTH"], after["HEIGHT"]) != windowed or not on_screen(after, screen):
+            raise Failure(f"the window is not {windowed[0]} x {windowed[1]} on the screen")
+        press_key(run)
+    return action
+
+
+def returns_from_fullscreen(run, helpers, workdir):
+    """Into fullscreen and out again: the window's size and place as before."""
+    run.xdotool("windowmove", "--sync", run.window, "30", "10")  # frame and all on screen
+    before = settled_placement(run)
+    double_click(run)
+    during = settled_placement(run)
+    time.sleep(1)  # two double-clicks, not one quadruple click
+    double_click(run)
+    after = settled_placement(run)
+    print(f"before {before}, fullscreen {during}, after {after}")
+    if during == before or after != before:
+        raise Failure("the window did not come back to its size and place")
+    press_key(run)
 
 
 def covers_the_screen(run, helpers, workdir):
@@ -534,6 +626,16 @@ def fits_the_screen(size):
     return action
 
 
+def server_stopped(number):
+    """The server stops answering (SIGSTOP), then the signal comes."""
+    def action(run, helpers, workdir):
+        run.wait_for_frames(20)
+        run.server.process.send_signal(signal.SIGSTOP)
+        time.sleep(0.5)  # adcrawl now waits on the server
+        run.process.send_signal(number)
+    return action
+
+
 def server_killed(run, helpers, workdir):
     run.wait_for_frames(20)
     run.server.kill()
@@ -548,6 +650,7 @@ class WindowCase:
     line: typing.Optional[str] = None  # how the one line on stderr starts; None for silence
     closed: tuple = ()  # standard descriptors adcrawl starts without
     message: typing.Optional[str] = None  # a message file's text, named by MESSAGE in arguments
+    window_manager: bool = False  # openbox on the server first
 
 
 LOST = "adcrawl: lost the display: "
@@ -556,10 +659,19 @@ MESSAGE = "{message}"
 OWN_MESSAGE = "".join(["abcdefghij\r\n", "0123456789\r\n", "KLMNOPQRST\r\n", "\r\n"] * 20)
 WINDOW_CASES = {
     "picture": WindowCase(shows_picture_at_any_size),
+    "exact_sizes": WindowCase(exact_below_twice),
+    "depth15": WindowCase(shows_picture, screen="1280x1024x15"),
     "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
     "depth30": WindowCase(shows_picture, screen="1280x1024x30"),
     "fullscreen": WindowCase(covers_the_screen, arguments=["--fullscreen", *IGNORED_ARGUMENTS]),
     "fullscreen_abbreviated": WindowCase(covers_the_screen, arguments=["x", "--full"]),
+    "fullscreen_left": WindowCase(leaves_fullscreen((1366, 768), (960, 720)), screen="1366x768x24",
+                                  arguments=["--fullscreen"]),
+    "fullscreen_left_wm": WindowCase(leaves_fullscreen((1366, 768), (960, 720)),
+                                     screen="1366x768x24", arguments=["--fullscreen"],
+                                     window_manager=True),
+    "fullscreen_return_wm": WindowCase(returns_from_fullscreen, screen="1366x768x24",
+                                       window_manager=True),
     "key": WindowCase(key("a")),
     "mute_key": WindowCase(key("XF86AudioMute")),
     # Keys SDL has no scan code for: one of the keymap's, and keysyms that
@@ -575,6 +687,9 @@ WINDOW_CASES = {
     "window_destroyed": WindowCase(window_destroyed, status=1, line=LOST),
     "window_destroyed_unread": WindowCase(window_destroyed_unread, status=1),
     "server_killed": WindowCase(server_killed, status=1, line=LOST),
+    "stopped_server_sigterm": WindowCase(server_stopped(signal.SIGTERM), status=1, line=LOST),
+    "stopped_server_sigint": WindowCase(server_stopped(signal.SIGINT), status=1, line=LOST),
+    "stopped_server_sighup": WindowCase(server_stopped(signal.SIGHUP), status=1, line=LOST),
     "closed_stdout_stderr": WindowCase(key("a"), closed=(1, 2)),
     "closed_stdin_stderr": WindowCase(key("a"), closed=(0, 2)),
     "screen_320x200": WindowCase(fits_the_screen((266, 200)), screen="320x200x24"),
@@ -595,8 +710,34 @@ def with_message_file(arguments, message, workdir):
     return [path if word == MESSAGE else word for word in arguments], path
 
 
+@contextlib.contextmanager
+def window_manager(server, wanted):
+    """A window manager of the desktop's kind on the server, while it lasts."""
+    if not wanted:
+        yield
+        return
+    manager = subprocess.Popen(["openbox", "--sm-disable"],
+                               env=user_environment(DISPLAY=server.display),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        deadline = time.monotonic() + STARTUP_TIMEOUT
+        probe = X11(server.display)
+        try:
+            while not probe.cardinals(probe.root(), "_NET_SUPPORTING_WM_CHECK"):
+                if time.monotonic() > deadline or manager.poll() is not None:
+                    raise Failure("the window manager did not start")
+                time.sleep(0.05)
+        finally:
+            probe.close()
+        yield
+    finally:
+        manager.kill()
+        manager.wait()
+
+
 def run_window_case(case, adcrawl, helpers):
-    with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server:
+    with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server, \
+            window_manager(server, case.window_manager):
         arguments, message = with_message_file(case.arguments, case.message, workdir)
         run = Run(adcrawl, server, arguments, workdir, case.closed, message)
         try:
@@ -820,6 +961,31 @@ def keycode_sweep(adcrawl):
         raise Failure("keys that do not end the crawl: " + "; ".join(sorted(failures)))
 
 
+def stopped_server_starting(adcrawl):
+    """Started against a server that does not answer, each stop signal ends
+    adcrawl with one line of its own and 1."""
+    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        with xvfb(SCREEN_24) as server:
+            server.process.send_signal(signal.SIGSTOP)
+            process = subprocess.Popen([adcrawl], env=user_environment(DISPLAY=server.display),
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                time.sleep(1)
+                process.send_signal(number)
+                started = time.monotonic()
+                out, err = process.communicate(timeout=EXIT_TIMEOUT)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+        lines = err.decode().splitlines()
+        print(f"{number.name}: status {process.returncode} after "
+              f"{time.monotonic() - started:.3f} s, stderr: {lines}")
+        if process.returncode != 1 or out:
+            raise Failure(f"exit status {process.returncode}, not 1, or output on stdout")
+        check_lines(lines, CANNOT_OPEN)
+
+
 @dataclasses.dataclass
 class Helpers:
     frames: str
@@ -829,6 +995,8 @@ class Helpers:
 def main(case, adcrawl, frames_helper, icon_helper):
     if case == "server_killed_starting":
         server_killed_starting(adcrawl)
+    elif case == "stopped_server_starting":
+        stopped_server_starting(adcrawl)
     elif case == "keycodes":
         keycode_sweep(adcrawl)
     elif case in PLAIN_CASES:

@@ -12,7 +12,7 @@
 
 namespace adcrawl::capture {
 
-enum class Request { kCapture, kHelp, kVersion };
+enum class Request { kCapture, kHelp, kVersion, kPrintMessage };
 
 inline constexpr std::uint64_t kDefaultFrames = 780;
 inline constexpr int kDefaultIconSize = 48;
@@ -30,6 +30,7 @@ struct CaptureOptions {
 
   Request request = Request::kCapture;
   Recording recording;
+  std::optional<std::string> message;        // a message file, "-" for standard input
   std::vector<OutputRequest> outputs;        // in argument order
   std::optional<std::uint64_t> still_frame;  // without it, the first frame recorded
   std::uint64_t gif_step = kMinimumGifStep;

@@ -9,10 +9,15 @@
 #include "hosts/capture/cli/progress_line.h"
 #include "hosts/capture/cli/put_in_place.h"
 #include "hosts/capture/output/stop_signals.h"
+#include "hosts/common/message_source.h"
 
 namespace adcrawl::capture {
 
 int RunCapture(const CaptureOptions& options) {
+  Recording recording = options.recording;
+  if (options.message) {
+    recording.own_message = hosts::ReadOwnMessage(*options.message, ThrowIfStopped);
+  }
   const bool to_standard_output = CheckOutputs(options);
   const std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
   ProgressLine progress(options.recording.first_frame, RecordedFrames(options.recording),
@@ -25,7 +30,7 @@ int RunCapture(const CaptureOptions& options) {
   consumers.push_back(&progress);
   // A pipe into a video encoder carries the frames and nothing else.
   const int status =
-      Record(options.recording, consumers, to_standard_output ? stderr : stdout, ThrowIfStopped);
+      Record(recording, consumers, to_standard_output ? stderr : stdout, ThrowIfStopped);
   if (status != 0) {
     return status;
   }

@@ -10,8 +10,10 @@
 #include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/output_file.h"
 #include "hosts/capture/output/stop_signals.h"
+#include "hosts/common/message_source.h"
 #include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
+#include "text/message_file.h"
 
 namespace {
 
@@ -45,11 +47,16 @@ int main(int argc, char** argv) {
       case Request::kVersion:
         WriteToStandardOutput("adcrawl-capture " ADCRAWL_VERSION "\n");
         return 0;
+      case Request::kPrintMessage:
+        WriteToStandardOutput(adcrawl::BuiltInMessageFile());
+        return 0;
       case Request::kCapture:
         return RunCapture(options);
     }
   } catch (const UsageError& error) {
     return Fail(std::string(error.what()) + " (see --help)", kUsageFailure);
+  } catch (const adcrawl::hosts::MessageRefused& refused) {
+    return Fail(refused.what(), kUsageFailure);
   } catch (const IoError& error) {
     return Fail(error.what(), kIoFailure);
   } catch (const Stopped& stop) {

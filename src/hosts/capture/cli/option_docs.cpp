@@ -52,10 +52,11 @@ constexpr std::string_view kHelpEnd =
     "interrupted run leaves every path as it was and no temporary behind.\n"
     "\n"
     "Exit status: the program's own (0, or 203 when the free store is too small),\n"
-    "1 when an output cannot be written, 2 for bad arguments. SIGINT, SIGTERM and\n"
-    "SIGHUP end the tool as they do by default (status 130, 143, 129), SIGQUIT and\n"
-    "SIGXFSZ with status 131 and 153, and a reader that closes standard output as\n"
-    "SIGPIPE does (141), or with status 1 when SIGPIPE was ignored at the start.\n"
+    "1 when an output cannot be written, 2 for bad arguments or a message file\n"
+    "that cannot be read or shown. SIGINT, SIGTERM and SIGHUP end the tool as they\n"
+    "do by default (status 130, 143, 129), SIGQUIT and SIGXFSZ with status 131 and\n"
+    "153, and a reader that closes standard output as SIGPIPE does (141), or with\n"
+    "status 1 when SIGPIPE was ignored at the start.\n"
     "Other signals that end a program (SIGKILL, SIGUSR1, SIGALRM ...) may leave a\n"
     "hidden .adcrawl-capture-* temporary beside an output.\n";
 
@@ -63,11 +64,11 @@ constexpr std::string_view kHelpEnd =
 std::string HelpName(const OptionRow& row) {
   std::string name;
   if (row.short_name != 0) {
-    name = std::string("-") + row.short_name + ", ";
+    name.append(1, '-').append(1, row.short_name).append(", ");
   }
-  name += "--" + std::string(row.name);
+  name.append("--").append(row.name);
   if (!row.argument.empty()) {
-    name += "=" + std::string(row.argument);
+    name.append(1, '=').append(row.argument);
   }
   return name;
 }
@@ -150,7 +151,7 @@ std::string ManText(std::string_view text, std::string_view argument) {
 std::string ManName(const OptionRow& row) {
   const std::string escaped = MinusSigns(row.name);
   if (row.short_name != 0) {
-    return ".BR \\-" + std::string(1, row.short_name) + " \", \" \\-\\-" + escaped + "\n";
+    return ".BR \\-" + std::string(1, row.short_name) + R"( ", " \-\-)" + escaped + "\n";
   }
   if (row.argument.empty()) {
     return ".B \\-\\-" + escaped + "\n";
@@ -237,8 +238,8 @@ std::string BashCompletion() {
                                                std::string(row.completion_words) +
                                                "\" -- \"$cur\")\n");
     }
-    options += (options.empty() ? "" : " ") + std::string("--") + std::string(row.name) +
-               (row.argument.empty() ? "" : "=");
+    options.append(options.empty() ? "--" : " --").append(row.name);
+    options.append(row.argument.empty() ? "" : "=");
   }
   branch(CasePattern(ValueCompletion::kNothing), "");
   text +=

@@ -58,6 +58,24 @@ constexpr OptionRow kRows[] = {
      .shown_default = [](const Options& o) -> Shown { return o.recording.free_store_bytes; },
      .take = [](Options& o, std::uint64_t n,
                 const std::string&) { o.recording.free_store_bytes = n; }},
+    {.name = "message",
+     .argument = "FILE",
+     .group = OptionGroup::kRecording,
+     .summary = "crawl the message in FILE, - for standard input, not the built-in one",
+     .details = "A message file holds one line per row of the crawl, at most 90 lines of at "
+                "most 10 characters: A to Z (small letters are shown as capitals), 0 to 9 and "
+                "space; an empty line is a blank row, and the rows after the last line are "
+                "blank. Lines may end in CR LF. A file that cannot be read or shown is refused "
+                "before anything is written, with status 2 and one line that names the file, "
+                "the line and the column.",
+     .completion = V::kFiles,
+     .take =
+         [](Options& o, std::uint64_t, const std::string& text) {
+           if (text.empty()) {
+             throw UsageError("--message needs a file name, not an empty one");
+           }
+           o.message = text;
+         }},
     {.name = "raw",
      .argument = "FILE",
      .group = OptionGroup::kOutputs,
@@ -148,6 +166,11 @@ constexpr OptionRow kRows[] = {
      .completion_words = "16 32 48 64 128 256",
      .take = [](Options& o, std::uint64_t n,
                 const std::string&) { o.icon_size = static_cast<int>(n); }},
+    {.name = "print-message",
+     .summary = "write the built-in message as a message file and exit",
+     .details = "Read back with --message, it gives the default crawl exactly, frame for frame.",
+     .take = [](Options& o, std::uint64_t,
+                const std::string&) { o.request = Request::kPrintMessage; }},
     {.name = "help",
      .short_name = 'h',
      .summary = "show this help and exit",
@@ -163,11 +186,15 @@ constexpr OptionRow kRows[] = {
 std::span<const OptionRow> CaptureOptionTable() { return kRows; }
 
 std::string GroupedNumber(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  for (std::size_t n = 0; n < digits.size(); ++n) {
+    if (n > 0 && (digits.size() - n) % 3 == 0) {
+      grouped.push_back(',');
+    }
+    grouped.push_back(digits[n]);
   }
-  return digits;
+  return grouped;
 }
 
 std::string DefaultAndRange(const OptionRow& row) {

@@ -49,6 +49,13 @@ TEST(CaptureOptionsTest, LaterValuesWinAndAbbreviationsWork) {
   EXPECT_EQ(options.recording.frame_count, 4U);
 }
 
+TEST(CaptureOptionsTest, MessageFileIsKeptForTheRun) {
+  EXPECT_EQ(ParseArguments({"--raw", "r"}).message, std::nullopt);
+  EXPECT_EQ(ParseArguments({"--message", "ad.txt", "--raw", "r"}).message, "ad.txt");
+  EXPECT_EQ(ParseArguments({"--mess=a", "--message=-", "--raw", "r"}).message, "-");
+  EXPECT_EQ(ParseArguments({"--message", "--raw", "--raw", "r"}).message, "--raw");
+}
+
 TEST(CaptureOptionsTest, HelpAndVersionNeedNothingElse) {
   for (const char* help : {"--help", "-h"}) {
     EXPECT_EQ(ParseArguments({help}).request, Request::kHelp);
@@ -56,6 +63,8 @@ TEST(CaptureOptionsTest, HelpAndVersionNeedNothingElse) {
   for (const char* version : {"--version", "-V"}) {
     EXPECT_EQ(ParseArguments({version}).request, Request::kVersion);
   }
+  EXPECT_EQ(ParseArguments({"--print-message", "--bogus"}).request, Request::kPrintMessage);
+  EXPECT_EQ(ParseArguments({"--message", "x", "--print"}).request, Request::kPrintMessage);
 }
 
 struct FrameCountCase {
@@ -121,6 +130,9 @@ TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
       {{"--icon="}, "--icon needs a file name"},
       {{"--raw", ""}, "--raw needs a file name"},
       {{"--png="}, "--png needs a folder name, not an empty one"},
+      {{"--message=", "--raw", "r"}, "--message needs a file name"},
+      {{"--raw", "r", "--message"}, "--message needs a value"},
+      {{"--print-message=x"}, "--print-message takes no value"},
       {{"--png", "-"}, "--png needs a folder"},
       {{"--still", "x.png", "--still-frame", "780"},
        "--still-frame 780 is not among the frames recorded, 0 to 779"},

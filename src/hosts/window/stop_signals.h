@@ -1,0 +1,25 @@
+#pragma once
+
+namespace adcrawl::window {
+
+// SIGINT, SIGTERM and SIGHUP (the terminal closing) end the crawl as a key
+// does: back to text mode, status 0. A display server that stops answering
+// holds adcrawl inside its calls, where the crawl cannot end; so once a stop
+// signal has come and adcrawl has not moved on for kStallMilliseconds, a
+// watchdog thread ends it with one line and status 1.
+inline constexpr int kStallMilliseconds = 750;
+
+// Before anything else touches the display. The copy of standard error it
+// keeps carries the watchdog's line even while standard error is quieted.
+void CatchStopSignals();
+bool StopRequested();
+
+// The host is not stuck on the display: it passed a point between two calls.
+void NoteProgress();
+// The display is open: a stall is a lost display from now on, not one that
+// cannot be opened.
+void NoteDisplayOpen();
+// Every call on the display is done: the watchdog has nothing left to guard.
+void NoteDisplayClosed();
+
+}  // namespace adcrawl::window

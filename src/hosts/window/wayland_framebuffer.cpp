@@ -1,0 +1,166 @@
+#include "hosts/window/wayland_framebuffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace adcrawl::window {
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+constexpr char kMemoryName[] = "adcrawl-window";
+
+void NoteGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                std::uint32_t /*version*/) {
+  if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+    *static_cast<wl_shm**>(data) =
+        static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  }
+}
+
+void IgnoreRemoval(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {}
+
+constexpr wl_registry_listener kRegistryListener{NoteGlobal, IgnoreRemoval};
+
+void Released(void* data, wl_buffer* /*buffer*/) { static_cast<SharedBuffer*>(data)->busy = false; }
+
+constexpr wl_buffer_listener kBufferListener{Released};
+
+}  // namespace
+
+RowBand RowBand::Joined(RowBand other) const {
+  if (empty()) {
+    return other;
+  }
+  if (other.empty()) {
+    return *this;
+  }
+  return {std::min(first, other.first), std::max(last, other.last)};
+}
+
+WaylandFramebuffer::WaylandFramebuffer(const WaylandWindow& window, PixelSize size)
+    : window_(window), size_(size) {
+  if (!Allocate()) {
+    SDL_FreeSurface(image_);
+    image_ = nullptr;
+  }
+}
+
+bool WaylandFramebuffer::Allocate() {
+  queue_ = wl_display_create_queue(window_.display);
+  // The registry, and what is bound from it, on the private queue.
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(window_.display));
+  if (queue_ == nullptr || wrapper == nullptr) {
+    return SDL_SetError("cannot make a queue for the compositor's events") == 0;
+  }
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
+  wl_registry* registry = wl_display_get_registry(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+  wl_registry_add_listener(registry, &kRegistryListener, &shm_);
+  wl_display_roundtrip_queue(window_.display, queue_);
+  wl_registry_destroy(registry);
+  if (shm_ == nullptr) {
+    return SDL_SetError("the Wayland compositor offers no shared memory") == 0;
+  }
+  const std::size_t stride = static_cast<std::size_t>(size_.width) * kBytesPerPixel;
+  const std::size_t buffer_bytes = stride * static_cast<std::size_t>(size_.height);
+  mapping_bytes_ = buffer_bytes * buffers_.size();
+  const int memory = memfd_create(kMemoryName, MFD_CLOEXEC);
+  if (memory < 0 || ftruncate(memory, static_cast<off_t>(mapping_bytes_)) != 0) {
+    if (memory >= 0) {
+      close(memory);
+    }
+    return SDL_SetError("cannot have %zu bytes of shared memory", mapping_bytes_) == 0;
+  }
+  mapping_ = mmap(nullptr, mapping_bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
+  if (mapping_ == MAP_FAILED) {
+    mapping_ = nullptr;
+    close(memory);
+    return SDL_SetError("cannot map %zu bytes of shared memory", mapping_bytes_) == 0;
+  }
+  wl_shm_pool* pool = wl_shm_create_pool(shm_, memory, static_cast<std::int32_t>(mapping_bytes_));
+  close(memory);  // the pool holds its own
+  for (std::size_t index = 0; index < buffers_.size(); ++index) {
+    SharedBuffer& shared = buffers_[index];
+    shared.buffer = wl_shm_pool_create_buffer(
+        pool, static_cast<std::int32_t>(index * buffer_bytes), size_.width, size_.height,
+        static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+    shared.pixels = static_cast<std::uint8_t*>(mapping_) + index * buffer_bytes;
+    shared.stale = {0, size_.height - 1};
+    wl_buffer_add_listener(shared.buffer, &kBufferListener, &shared);
+  }
+  wl_shm_pool_destroy(pool);
+  image_ = SDL_CreateRGBSurfaceWithFormat(0, size_.width, size_.height, kBytesPerPixel * 8,
+                                          SDL_PIXELFORMAT_XRGB8888);
+  return image_ != nullptr;
+}
+
+WaylandFramebuffer::~WaylandFramebuffer() {
+  for (SharedBuffer& shared : buffers_) {
+    if (shared.buffer != nullptr) {
+      wl_buffer_destroy(shared.buffer);
+    }
+  }
+  if (shm_ != nullptr) {
+    wl_shm_destroy(shm_);
+  }
+  if (queue_ != nullptr) {
+    wl_event_queue_destroy(queue_);
+  }
+  if (mapping_ != nullptr) {
+    munmap(mapping_, mapping_bytes_);
+  }
+  SDL_FreeSurface(image_);
+}
+
+SharedBuffer* WaylandFramebuffer::FreeBuffer() {
+  // Releases that SDL's pump has read wait on the private queue.
+  wl_display_dispatch_queue_pending(window_.display, queue_);
+  SharedBuffer* found = nullptr;
+  for (SharedBuffer& shared : buffers_) {
+    if (!shared.busy && (found == nullptr || found == last_sent_)) {
+      found = &shared;
+    }
+  }
+  return found;
+}
+
+void WaylandFramebuffer::Present(RowBand rows) {
+  if (image_ == nullptr) {
+    return;
+  }
+  owed_ = owed_.Joined(rows);
+  SharedBuffer* target = FreeBuffer();
+  if (owed_.empty() || target == nullptr) {
+    return;
+  }
+  const RowBand copied = target->stale.Joined(owed_);
+  const std::size_t stride = static_cast<std::size_t>(size_.width) * kBytesPerPixel;
+  const auto* source = static_cast<const std::uint8_t*>(image_->pixels);
+  for (int y = copied.first; y <= copied.last; ++y) {
+    std::memcpy(target->pixels + static_cast<std::size_t>(y) * stride,
+                source + static_cast<std::ptrdiff_t>(y) * image_->pitch, stride);
+  }
+  for (SharedBuffer& shared : buffers_) {
+    shared.stale = &shared == target ? RowBand{} : shared.stale.Joined(owed_);
+  }
+  wl_surface_attach(window_.surface, target->buffer, 0, 0);
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(window_.surface)) >=
+      WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
+    wl_surface_damage_buffer(window_.surface, 0, owed_.first, size_.width,
+                             owed_.last - owed_.first + 1);
+  } else {
+    wl_surface_damage(window_.surface, 0, 0, size_.width, size_.height);
+  }
+  wl_surface_commit(window_.surface);
+  wl_display_flush(window_.display);
+  target->busy = true;
+  last_sent_ = target;
+  owed_ = {};
+}
+
+}  // namespace adcrawl::window

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "hosts/window/picture_layout.h"
+#include "hosts/window/wayland_display.h"
+
+struct wl_buffer;
+struct wl_event_queue;
+struct wl_shm;
+
+namespace adcrawl::window {
+
+// Rows first..last of a picture; none when last < first.
+struct RowBand {
+  int first = 0;
+  int last = -1;
+
+  bool empty() const { return last < first; }
+  RowBand Joined(RowBand other) const;
+};
+
+// One of the buffers the compositor reads the window's pixels from.
+struct SharedBuffer {
+  wl_buffer* buffer = nullptr;
+  std::uint8_t* pixels = nullptr;
+  bool busy = false;  // sent, and not yet given back by the compositor
+  RowBand stale;      // rows drawn since this buffer last took the picture
+};
+
+// The window's pixels in shared memory on SDL's Wayland surface. SDL 2.26 has
+// no framebuffer of its own on Wayland and draws its window surface through
+// OpenGL, which without a GPU costs most of a core in a software rasteriser;
+// this costs a copy of the rows that changed. The picture is drawn into
+// Surface(), and Present() hands its changed rows to the compositor in a
+// buffer it has given back, so that it never reads a half-drawn frame.
+class WaylandFramebuffer {
+ public:
+  // Sets SDL's error and leaves Surface() empty when the compositor offers no
+  // shared memory or it cannot be had.
+  WaylandFramebuffer(const WaylandWindow& window, PixelSize size);
+  ~WaylandFramebuffer();
+  WaylandFramebuffer(const WaylandFramebuffer&) = delete;
+  WaylandFramebuffer& operator=(const WaylandFramebuffer&) = delete;
+
+  SDL_Surface* Surface() const { return image_; }
+  PixelSize Size() const { return size_; }
+  // Sends the rows with what earlier calls could not send while the compositor
+  // held every buffer.
+  void Present(RowBand rows);
+
+ private:
+  bool Allocate();
+  SharedBuffer* FreeBuffer();
+
+  WaylandWindow window_;
+  PixelSize size_;
+  wl_event_queue* queue_ = nullptr;  // the buffers' own, which SDL's pump never dispatches
+  wl_shm* shm_ = nullptr;
+  void* mapping_ = nullptr;
+  std::size_t mapping_bytes_ = 0;
+  std::array<SharedBuffer, 2> buffers_{};
+  SharedBuffer* last_sent_ = nullptr;
+  RowBand owed_;  // rows changed since the last buffer was sent
+  SDL_Surface* image_ = nullptr;
+};
+
+}  // namespace adcrawl::window

@@ -1,0 +1,513 @@
+#!/usr/bin/env python3
+"""Runs the real `adcrawl` where unattended screens run it: on Wayland compositors
+(weston, headless and seatless or on its X11 backend), in the kiosk compositor
+cage as an unprivileged user, and as a screensaver in a window it is handed,
+by a test or by xscreensaver itself. Compares what the screen shows with the
+headless program's frames.
+Usage: unattended_test.py CASE ADCRAWL HEADLESS_FRAMES."""
+
+import contextlib
+import ctypes
+import glob
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, SKIPPED, STARTUP_TIMEOUT,
+                         TRUE_COLOR, Failure, Screenshot, check_lines, check_picture,
+                         headless_frames, parse_xwd, process_state, user_environment, xvfb)
+
+UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
+KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
+WESTON_OUTPUT = (1300, 1000)
+SCREENSHOT_TRIES = 3
+
+
+class Helpers:
+    def __init__(self, frames):
+        self.frames = frames
+
+
+def skip(reason):
+    print(f"skipped: {reason}")
+    sys.exit(SKIPPED)
+
+
+def need(*programs):
+    for program in programs:
+        if shutil.which(program) is None:
+            skip(f"{program} is not installed")
+
+
+def wait_for(condition, what, timeout=STARTUP_TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise Failure(f"no {what} after {timeout} s")
+        time.sleep(0.05)
+
+
+def frames_in(log_path):
+    try:
+        with open(log_path) as log:
+            return sum(1 for line in log if line.endswith("\n"))
+    except FileNotFoundError:
+        return 0
+
+
+def wait_for_frames(log_path, count):
+    wait_for(lambda: frames_in(log_path) >= count, f"{count} frames shown")
+
+
+def frozen(pid):
+    """Holds the crawl still while a screenshot is taken."""
+    @contextlib.contextmanager
+    def held():
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            wait_for(lambda: process_state(pid) == "T", "stopped process")
+            yield
+        finally:
+            os.kill(pid, signal.SIGCONT)
+    return held()
+
+
+def expect_exit(process, status, line):
+    try:
+        _, err = process.communicate(timeout=EXIT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise Failure(f"still running {EXIT_TIMEOUT} s later")
+    lines = (err or b"").decode().splitlines()
+    print(f"status {process.returncode}, stderr: {lines}")
+    if process.returncode != status:
+        raise Failure(f"exit status {process.returncode}, not {status}")
+    check_lines(lines, line)
+
+
+def ended(process):
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+# --- Wayland: weston -------------------------------------------------------
+
+@contextlib.contextmanager
+def private_runtime_dir(owner=None):
+    """An XDG_RUNTIME_DIR of mode 0700, as a login session has one."""
+    with tempfile.TemporaryDirectory() as path:
+        os.chmod(path, 0o700)
+        if owner is not None:
+            os.chown(path, owner.pw_uid, owner.pw_gid)
+        yield path
+
+
+@contextlib.contextmanager
+def weston(runtime, backend, display=None):
+    need("weston")
+    socket = "adcrawl-test"
+    env = user_environment(XDG_RUNTIME_DIR=runtime)
+    if display is not None:
+        env["DISPLAY"] = display
+    width, height = WESTON_OUTPUT
+    process = subprocess.Popen(
+        ["weston", f"--backend={backend}-backend.so", f"--width={width}", f"--height={height}",
+         f"--socket={socket}", "--idle-time=0"],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: os.path.exists(os.path.join(runtime, socket)) or
+                 process.poll() is not None, "weston socket")
+        if process.poll() is not None:
+            skip(f"weston's {backend} backend did not start here")
+        yield process, socket
+    finally:
+        ended(process)
+
+
+def run_on_weston(adcrawl, runtime, socket, log_path, arguments=()):
+    # As from a terminal on a Wayland desktop: no DISPLAY.
+    env = user_environment(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
+                           ADCRAWL_FRAME_LOG=log_path)
+    if "LSAN_OPTIONS" in env:
+        # Mesa's EGL, which SDL loads for every Wayland window and unloads at
+        # exit, leaves a block whose stack then names no module, which no
+        # suppression can match; the X11 cases check the leaks of the rest.
+        env["LSAN_OPTIONS"] += ":detect_leaks=0"
+    return subprocess.Popen([adcrawl, *arguments], env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE)
+
+
+def wayland_seatless(adcrawl, helpers, workdir):
+    """Headless weston offers no seat, on which SDL 2.26 dies by SIGSEGV."""
+    with private_runtime_dir() as runtime, weston(runtime, "headless") as (_, socket):
+        process = run_on_weston(adcrawl, runtime, socket, os.path.join(workdir, "frames.log"))
+        try:
+            process.wait(STARTUP_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            process.send_signal(signal.SIGTERM)  # it runs: then it must end well
+            expect_exit(process, 0, None)
+            return
+        finally:
+            ended(process)
+        expect_exit(process, 1, CANNOT_OPEN)
+
+
+def on_weston_with_seat(action):
+    """weston on its X11 backend, which has the X server's keyboard and pointer."""
+    def case(adcrawl, helpers, workdir):
+        log_path = os.path.join(workdir, "frames.log")
+        with xvfb(SCREEN_24) as server, private_runtime_dir() as runtime, \
+                weston(runtime, "x11", server.display) as (compositor, socket):
+            process = run_on_weston(adcrawl, runtime, socket, log_path)
+            try:
+                wait_for(lambda: frames_in(log_path) >= 70 or process.poll() is not None,
+                         "frames on weston")
+                if process.poll() is not None:
+                    expect_exit(process, 0, None)
+                    raise Failure("ended by itself")
+                action(process, compositor, server)
+            finally:
+                ended(process)
+    return case
+
+
+def terminated(process, compositor, server):
+    process.send_signal(signal.SIGTERM)
+    expect_exit(process, 0, None)
+
+
+def key_pressed(process, compositor, server):
+    """A key on the X server weston runs on reaches the focused Wayland window."""
+    env = user_environment(DISPLAY=server.display)
+    # weston's output window lies at the X screen's top left, and with no window
+    # manager the keyboard follows the pointer. weston's desktop shell gives the
+    # keyboard to the window clicked.
+    subprocess.run(["xdotool", "mousemove", "640", "500", "click", "1"], env=env, check=True,
+                   timeout=STARTUP_TIMEOUT)
+    time.sleep(0.5)  # a double-click would toggle fullscreen
+    subprocess.run(["xdotool", "key", "a"], env=env, check=True, timeout=STARTUP_TIMEOUT)
+    expect_exit(process, 0, None)
+
+
+def compositor_killed(process, compositor, server):
+    compositor.kill()
+    compositor.wait()
+    expect_exit(process, 1, LOST)
+
+
+# --- Kiosk: cage as an unprivileged user ------------------------------------
+
+def unprivileged_user():
+    """Who runs the compositor: ourselves, or when we are root, nobody."""
+    if os.geteuid() != 0:
+        return None, []
+    try:
+        user = pwd.getpwnam(UNPRIVILEGED)
+    except KeyError:
+        skip(f"there is no user {UNPRIVILEGED} to run the compositor as")
+    return user, ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
+                  "--clear-groups"]
+
+
+def can_run(as_user, adcrawl):
+    return subprocess.run([*as_user, "test", "-x", adcrawl]).returncode == 0
+
+
+def parse_ppm(data):
+    """Width, height and a function giving the (r, g, b) at a pixel of a binary PPM."""
+    fields, position = [], 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        start = position
+        while not data[position:position + 1].isspace():
+            position += 1
+        fields.append(data[start:position])
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise Failure("grim wrote no 8-bit PPM")
+    width, height, start = int(fields[1]), int(fields[2]), position + 1
+
+    def pixel(x, y):
+        offset = start + 3 * (y * width + x)
+        return tuple(data[offset:offset + 3])
+
+    return Screenshot(width, height, pixel, TRUE_COLOR)  # grim's pixels are plain RGB
+
+
+def sanitizer_options():
+    """The sanitizer build's settings, for programs started with an environment of their own."""
+    return {key: value for key, value in os.environ.items()
+            if key.startswith(("ASAN_", "LSAN_", "UBSAN_"))}
+
+
+def child_named(parent, name):
+    for stat_path in glob.glob("/proc/[0-9]*/stat"):
+        try:
+            with open(stat_path) as stat:
+                fields = stat.read().rpartition(")")
+        except OSError:
+            continue
+        command = fields[0].partition("(")[2]
+        if command == name and int(fields[2].split()[1]) == parent:
+            return int(stat_path.split("/")[2])
+    return None
+
+
+def cage(arguments):
+    def case(adcrawl, helpers, workdir):
+        need("cage", "grim", "Xwayland")
+        user, as_user = unprivileged_user()
+        if not can_run(as_user, adcrawl):
+            skip(f"{UNPRIVILEGED} cannot run {adcrawl}")
+        with private_runtime_dir(user) as runtime:
+            log_path = os.path.join(runtime, "frames.log")
+            status_path = os.path.join(runtime, "status")
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
+                   "XDG_RUNTIME_DIR": runtime, "ADCRAWL_FRAME_LOG": log_path,
+                   # A headless output, no input devices, no GPU.
+                   "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+                   "WLR_RENDERER": "pixman", **sanitizer_options()}
+            # cage ends with 0 whatever its client did: a shell keeps the status.
+            client = ["sh", "-c", '"$0" "$@"; echo $? >"$ADCRAWL_STATUS"', adcrawl, *arguments]
+            env["ADCRAWL_STATUS"] = status_path
+            compositor = subprocess.Popen([*as_user, "cage", "--", *client], env=env,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            try:
+                wait_for(lambda: frames_in(log_path) >= 150 or compositor.poll() is not None,
+                         "frames in cage")
+                if compositor.poll() is not None:
+                    raise Failure("cage ended early: " + compositor.stderr.read().decode())
+                shell = child_named(compositor.pid, "sh")
+                crawl = shell and child_named(shell, "adcrawl")
+                if crawl is None:
+                    raise Failure("no adcrawl under cage")
+                shot_path = os.path.join(runtime, "shot.ppm")
+                sockets = glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
+                grim = [*as_user, "grim", "-t", "ppm", shot_path]
+                grim_env = {**env, "WAYLAND_DISPLAY": os.path.basename(sockets[0])}
+                # cage's headless output, drawn without a GPU, now and then shows
+                # one of Xwayland's earlier buffers for a moment: a few tries.
+                for attempt in range(SCREENSHOT_TRIES):
+                    with frozen(crawl):
+                        subprocess.run(grim, check=True, env=grim_env, timeout=STARTUP_TIMEOUT)
+                    with open(shot_path, "rb") as shot_file:
+                        shot = parse_ppm(shot_file.read())
+                    if shot[:2] != KIOSK_OUTPUT:
+                        raise Failure(f"the output is {shot[0]} x {shot[1]}")
+                    frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
+                    try:
+                        check_picture(shot, frames, colours)
+                        break
+                    except Failure:
+                        if attempt == SCREENSHOT_TRIES - 1:
+                            raise
+                    time.sleep(1)
+                # No keyboard here: SIGTERM ends it, and cage with it.
+                os.kill(crawl, signal.SIGTERM)
+                compositor.wait(EXIT_TIMEOUT)
+                with open(status_path) as status:
+                    code = status.read().strip()
+                print(f"adcrawl status {code}")
+                if code != "0":
+                    raise Failure(f"adcrawl ended with {code}, not 0")
+            finally:
+                ended(compositor)
+    return case
+
+
+# --- Screensaver ------------------------------------------------------------
+
+class X11Windows:
+    """A plain window of the test's own, as a screensaver makes one."""
+
+    def __init__(self, display_name):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.lib.XCreateSimpleWindow.argtypes = [
+            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+        for name in ("XMapWindow", "XDestroyWindow"):
+            getattr(self.lib, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.lib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise Failure("cannot open the test display")
+
+    def make(self, x, y, width, height):
+        window = self.lib.XCreateSimpleWindow(
+            self.display, self.lib.XDefaultRootWindow(self.display), x, y, width, height, 0, 0,
+            0xFFFFFF)  # white: the bars must be drawn, not left
+        self.lib.XMapWindow(self.display, window)
+        self.lib.XSync(self.display, 0)
+        return window
+
+    def close(self):
+        self.lib.XCloseDisplay(self.display)
+
+
+def xwd(env, window):
+    dump = subprocess.run(["xwd", "-silent", "-id", str(window)], env=env, capture_output=True,
+                          timeout=STARTUP_TIMEOUT, check=True)
+    return parse_xwd(dump.stdout)
+
+
+def handed_over(arguments_for, variable_for=None):
+    """A window the test makes is handed over: by -window-id, or by
+    XSCREENSAVER_WINDOW with -root. SIGTERM, as xscreensaver sends, ends it."""
+    def case(adcrawl, helpers, workdir):
+        log_path = os.path.join(workdir, "frames.log")
+        with xvfb(SCREEN_24) as server:
+            windows = X11Windows(server.display)
+            try:
+                window = windows.make(40, 30, 900, 500)
+                env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=log_path)
+                if variable_for is not None:
+                    env["XSCREENSAVER_WINDOW"] = variable_for(window)
+                process = subprocess.Popen([adcrawl, *arguments_for(window)], env=env,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    wait_for(lambda: frames_in(log_path) >= 150 or process.poll() is not None,
+                             "frames in the window handed over")
+                    if process.poll() is not None:
+                        expect_exit(process, 0, None)
+                        raise Failure("ended by itself")
+                    with frozen(process.pid):
+                        shot = xwd(env, window)
+                    frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
+                    check_picture(shot, frames, colours)
+                    process.send_signal(signal.SIGTERM)
+                    expect_exit(process, 0, None)
+                finally:
+                    ended(process)
+            finally:
+                windows.close()
+    return case
+
+
+def refused_window(arguments, variable, line):
+    def case(adcrawl, helpers, workdir):
+        with xvfb(SCREEN_24) as server:
+            env = user_environment(DISPLAY=server.display)
+            if variable is not None:
+                env["XSCREENSAVER_WINDOW"] = variable
+            process = subprocess.Popen([adcrawl, *arguments], env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            try:
+                expect_exit(process, 1, line)
+            finally:
+                ended(process)
+    return case
+
+
+def crawl_logging_to(log_path):
+    """The adcrawl, started by another program, that logs its frames to the file."""
+    wanted = b"ADCRAWL_FRAME_LOG=" + log_path.encode()
+    for environ_path in glob.glob("/proc/[0-9]*/environ"):
+        try:
+            with open(environ_path, "rb") as environ:
+                environment = environ.read().split(b"\0")
+            with open(os.path.join(os.path.dirname(environ_path), "comm")) as comm:
+                command = comm.read().strip()
+        except OSError:
+            continue
+        if command == "adcrawl" and wanted in environment:
+            return int(environ_path.split("/")[2]), environment
+    raise Failure("no adcrawl logging to " + log_path)
+
+
+XSCREENSAVER_SETTINGS = """\
+mode: one
+selected: 0
+timeout: 0:30:00
+lock: False
+fade: False
+unfade: False
+splash: False
+programs: "adcrawl" {adcrawl} -root \\n
+"""
+
+
+def xscreensaver(adcrawl, helpers, workdir):
+    """xscreensaver, as an unprivileged user, starts the crawl in its window and stops it."""
+    need("xscreensaver", "xscreensaver-command")
+    user, as_user = unprivileged_user()
+    if not can_run(as_user, adcrawl):
+        skip(f"{UNPRIVILEGED} cannot run {adcrawl}")
+    with xvfb(SCREEN_24) as server, private_runtime_dir(user) as home:
+        with open(os.path.join(home, ".xscreensaver"), "w") as settings:
+            settings.write(XSCREENSAVER_SETTINGS.format(adcrawl=adcrawl))
+        if user is not None:
+            os.chown(os.path.join(home, ".xscreensaver"), user.pw_uid, user.pw_gid)
+        log_path = os.path.join(home, "frames.log")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+               "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log_path, **sanitizer_options()}
+        saver = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"], env=env,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        try:
+            command = [*as_user, "xscreensaver-command"]
+            wait_for(lambda: subprocess.run([*command, "-version"], env=env,
+                                            capture_output=True).returncode == 0,
+                     "xscreensaver answering")
+            subprocess.run([*command, "-activate"], env=env, check=True, capture_output=True)
+            wait_for(lambda: frames_in(log_path) >= 150, "frames from xscreensaver's adcrawl")
+            crawl, environment = crawl_logging_to(log_path)
+            handed = [item for item in environment if item.startswith(b"XSCREENSAVER_WINDOW=")]
+            if not handed:
+                raise Failure("xscreensaver handed no window over")
+            window = int(handed[0].partition(b"=")[2], 0)
+            with frozen(crawl):
+                shot = xwd({"DISPLAY": server.display, "PATH": env["PATH"]}, window)
+            frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
+            check_picture(shot, frames, colours)
+            subprocess.run([*command, "-deactivate"], env=env, check=True, capture_output=True)
+            wait_for(lambda: not os.path.exists(f"/proc/{crawl}") or
+                     process_state(crawl) == "Z", "the crawl stopped by xscreensaver")
+        finally:
+            ended(saver)
+        log = saver.stdout.read()
+        reports = [line for line in log.splitlines() if "adcrawl" in line and
+                   ("exited" in line or "terminated" in line or "signal" in line)]
+        print("\n".join(reports))
+        if any("abnormally" in line or "code" in line for line in reports):
+            raise Failure("xscreensaver saw the crawl end badly")
+
+
+MISSING = CANNOT_OPEN + "there is no X window "
+CASES = {
+    "wayland_seatless": wayland_seatless,
+    "wayland_sigterm": on_weston_with_seat(terminated),
+    "wayland_key": on_weston_with_seat(key_pressed),
+    "wayland_compositor_killed": on_weston_with_seat(compositor_killed),
+    "cage": cage([]),
+    "cage_fullscreen": cage(["--fullscreen"]),
+    "screensaver_root": handed_over(lambda window: ["-root"], lambda window: hex(window)),
+    "screensaver_window_id": handed_over(lambda window: ["-window-id", str(window)]),
+    "screensaver_missing_window": refused_window(["-window-id", "0x3fffff"], None, MISSING),
+    "screensaver_bad_variable": refused_window(
+        ["-root"], "window", CANNOT_OPEN + "XSCREENSAVER_WINDOW is not an X window number"),
+    "xscreensaver": xscreensaver,
+}
+
+
+def main(case, adcrawl, frames_helper):
+    with tempfile.TemporaryDirectory() as workdir:
+        CASES[case](adcrawl, Helpers(frames_helper), workdir)
+
+
+if __name__ == "__main__":
+    try:
+        main(*sys.argv[1:])
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
