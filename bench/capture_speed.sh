@@ -7,8 +7,8 @@
 #   - RGB frames against raw indices, both to standard output, in frames per second;
 #   - one cycle to GIF, by default and with --scale 5 --aspect: our size against
 #     gifsicle -O3 applied to our GIF and to ffmpeg's, and our time against
-#     ffmpeg's GIF encoder given the same RGB frames (a palette of exactly their
-#     colours, no dithering, so that its colours are exact too);
+#     ffmpeg's GIF encoder given the same RGB frames as greys (every colour of
+#     the crawl is a grey, so its colours are exact too);
 #   - the cycle's 780 PNG stills: their total size against optipng -o2 applied
 #     to them, and our time against ffmpeg writing PNGs of the same RGB frames.
 # Uses the optimised build; installs the bench's packages (ffmpeg, gifsicle,
@@ -85,7 +85,7 @@ gif_case() {
   ours_gif() { "$tool" --gif "$scratch/ours.gif" "${enlargement[@]}"; }
   ffmpeg_gif() {
     ffmpeg -v error -y -f rawvideo -pixel_format rgb24 -video_size 320x200 -framerate 70 \
-      -i "$scratch/cycle.rgb" -fps_mode passthrough -vf "select=not(mod(n\,2))${filter},split[a][b];[a]palettegen=max_colors=256:reserve_transparent=0:stats_mode=full[p];[b][p]paletteuse=dither=none" \
+      -i "$scratch/cycle.rgb" -fps_mode passthrough -vf "select=not(mod(n\,2))${filter},format=gray" \
       "$scratch/ffmpeg.gif"
   }
   enlargement=("$@")
@@ -101,7 +101,7 @@ gif_case() {
     "ffmpeg ${ffmpeg_time} s, $(size "$scratch/ffmpeg.gif") bytes;" \
     "gifsicle -O3 of ours $(size "$scratch/ours.O3.gif") bytes, of ffmpeg's $(size "$scratch/ffmpeg.O3.gif") bytes"
   echo "  size ratio (adcrawl-capture / smaller gifsicle -O3): $(ratio "$ours" "$best");" \
-    "time ratio (adcrawl-capture / ffmpeg): $(ratio "$ours_time" "$ffmpeg_time")," \
+    "time ratio (adcrawl-capture / ffmpeg's grey GIF): $(ratio "$ours_time" "$ffmpeg_time")," \
     "in processor time $(ratio "$(cpu_time 1)" "$(cpu_time 2)")"
 }
 gif_case ""

@@ -104,17 +104,18 @@ measure() {
   time_before=$(date +%s.%N)
   frames_before=$(wc -l <"$log")
   sleep "$seconds"
-  local ticks_after time_after frames_after resident threads
+  local ticks_after time_after frames_after resident own threads
   ticks_after=$(cpu_ticks)
   time_after=$(date +%s.%N)
   frames_after=$(wc -l <"$log")
   resident=$(awk '/^VmRSS/ { print $2 }' "/proc/$window_host/status")
+  own=$(awk '/^RssAnon|^RssShmem/ { sum += $2 } END { print sum }' "/proc/$window_host/status")
   threads=$(awk '/^Threads/ { print $2 }' "/proc/$window_host/status")
   kill -TERM "$window_host"
   wait "$window_host"
   window_host=""
   echo "$((ticks_after - ticks_before)) $(getconf CLK_TCK) $time_before $time_after" \
-    "$resident $threads $((frames_after - frames_before))"
+    "$resident $own $threads $((frames_after - frames_before))"
 }
 
 x11=$(measure x11 DISPLAY="$xwayland")
@@ -124,10 +125,11 @@ import sys
 
 runs = []
 for figures in sys.argv[1:]:
-    ticks, per_second, start, end, resident, threads, frames = figures.split()
+    ticks, per_second, start, end, resident, own, threads, frames = figures.split()
     elapsed = float(end) - float(start)
     runs.append({"CPU, % of one core": 100 * int(ticks) / int(per_second) / elapsed,
                  "resident memory, MiB": int(resident) / 1024,
+                 "  of it its own, MiB": int(own) / 1024,
                  "threads": int(threads),
                  "frames/s": int(frames) / elapsed})
 print()
@@ -136,5 +138,7 @@ print(f"{'':24}{'X11 (Xwayland)':>16}{'Wayland':>10}{'Wayland/X11':>13}")
 for name in runs[0]:
     x11, wayland = runs[0][name], runs[1][name]
     print(f"{name:24}{x11:16.1f}{wayland:10.1f}{wayland / x11 if x11 else 0:13.2f}")
-print("goal: Wayland within 2x X11 in CPU and memory")
+print("goal: Wayland within 2x X11 in CPU and memory. Its own memory is what is not")
+print("shared with other programs: on Wayland SDL 2.26 loads Mesa's EGL for every window,")
+print("which adcrawl does not use but whose libraries count as resident.")
 PYTHON

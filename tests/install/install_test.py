@@ -23,11 +23,11 @@ import window_test  # noqa: E402
 PREFIX = "usr"
 # Errors and warnings lintian may report: only a licence decision can supply the copyright file.
 LINTIAN_ALLOWED = {"no-copyright-file"}
-# What dpkg-shlibdeps should find: the C and C++ runtimes, libpng, zlib (the
-# capture tool's stills), SDL2, libX11 and libwayland-client (the window's own
-# look at a compositor and its shared memory there).
-EXPECTED_DEPENDS = {"libc6", "libgcc-s1", "libstdc++6", "libpng16-16", "zlib1g",
-                    "libsdl2-2.0-0", "libx11-6", "libwayland-client0"}
+# What dpkg-shlibdeps should find: the C and C++ runtimes, zlib (the capture
+# tool's PNGs), SDL2, libX11 and libwayland-client (the window's own look at a
+# compositor and its shared memory there).
+EXPECTED_DEPENDS = {"libc6", "libgcc-s1", "libstdc++6", "zlib1g", "libsdl2-2.0-0", "libx11-6",
+                    "libwayland-client0"}
 LONG_OPTION = re.compile(r"(?<![\w-])--[a-z][a-z0-9-]*")
 
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -29,17 +29,44 @@ Bytes ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-DecodedPng DecodePng(const std::string& path) {
-  DecodedPng decoded;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  EXPECT_NE(file, nullptr) << path;
-  if (file == nullptr) {
-    return decoded;
+namespace {
+
+// What a decoder has still to read.
+struct Reading {
+  const Bytes* bytes;
+  std::size_t at = 0;
+
+  std::size_t Read(std::uint8_t* out, std::size_t count) {
+    count = std::min(count, bytes->size() - at);
+    std::memcpy(out, bytes->data() + at, count);
+    at += count;
+    return count;
   }
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
+  if (static_cast<Reading*>(png_get_io_ptr(png))->Read(out, count) != count) {
+    png_error(png, "the file ends early");
+  }
+}
+
+int ReadGifBytes(GifFileType* gif, GifByteType* out, int count) {
+  return static_cast<int>(
+      static_cast<Reading*>(gif->UserData)->Read(out, static_cast<std::size_t>(count)));
+}
+
+}  // namespace
+
+DecodedPng DecodePng(const std::string& path) { return DecodePng(ReadFile(path)); }
+
+DecodedPng DecodePng(const Bytes& bytes) {
+  DecodedPng decoded;
+  Reading reading{&bytes};
+  const std::string path = "the PNG";
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
+    png_set_read_fn(png, &reading, ReadPngBytes);
     png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
     EXPECT_EQ(png_get_bit_depth(png, info), 8);
@@ -74,15 +101,17 @@ DecodedPng DecodePng(const std::string& path) {
     ADD_FAILURE() << "libpng cannot read " << path;
   }
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
   return decoded;
 }
 
-DecodedRgbaPng DecodeRgbaPng(const std::string& path) {
+DecodedRgbaPng DecodeRgbaPng(const std::string& path) { return DecodeRgbaPng(ReadFile(path)); }
+
+DecodedRgbaPng DecodeRgbaPng(const Bytes& bytes) {
   DecodedRgbaPng decoded;
+  const std::string path = "the PNG";
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
     ADD_FAILURE() << "libpng cannot read " << path << ": " << image.message;
     return decoded;
   }
@@ -98,10 +127,14 @@ DecodedRgbaPng DecodeRgbaPng(const std::string& path) {
   return decoded;
 }
 
-DecodedGif DecodeGif(const std::string& path) {
+DecodedGif DecodeGif(const std::string& path) { return DecodeGif(ReadFile(path)); }
+
+DecodedGif DecodeGif(const Bytes& bytes) {
   DecodedGif decoded;
+  const std::string path = "the GIF";
+  Reading reading{&bytes};
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  GifFileType* gif = DGifOpen(&reading, ReadGifBytes, &error);
   EXPECT_NE(gif, nullptr) << GifErrorString(error);
   if (gif == nullptr) {
     return decoded;

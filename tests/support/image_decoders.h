@@ -27,7 +27,8 @@ struct DecodedPng {
   std::uint32_t pixels_per_unit_y = 0;
 };
 
-// Reads an 8-bit indexed PNG with libpng; fails the test on anything else.
+// Reads an 8-bit indexed PNG (its bytes, or the file) with libpng; fails the test on anything else.
+DecodedPng DecodePng(const Bytes& bytes);
 DecodedPng DecodePng(const std::string& path);
 
 struct DecodedRgbaPng {
@@ -37,6 +38,7 @@ struct DecodedRgbaPng {
 };
 
 // Reads an 8-bit RGBA PNG with libpng; fails the test on anything else.
+DecodedRgbaPng DecodeRgbaPng(const Bytes& bytes);
 DecodedRgbaPng DecodeRgbaPng(const std::string& path);
 
 struct GifArea {
@@ -60,6 +62,7 @@ struct DecodedGif {
 
 // Reads a GIF with giflib and composites its images as a viewer would, each
 // through its own colour table or the global one.
+DecodedGif DecodeGif(const Bytes& bytes);
 DecodedGif DecodeGif(const std::string& path);
 
 Bytes ReadFile(const std::string& path);

@@ -5,6 +5,7 @@
 #include "hosts/capture/output/output_file.h"
 #include "hosts/capture/output/spool_file.h"
 #include "hosts/export/gif_encoder.h"
+#include "hosts/export/ordered_work.h"
 
 namespace adcrawl::capture {
 
@@ -15,7 +16,9 @@ class GifWriter final : public FrameConsumer {
  public:
   GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing,
             Enlargement enlargement)
-      : file_(path), spool_(file_), encoder_(first_frame, timing, enlargement) {}
+      : file_(path),
+        spool_(file_),
+        encoder_(first_frame, timing, enlargement, EncodingThreads()) {}
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;

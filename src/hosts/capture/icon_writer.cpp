@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "hosts/capture/output/capture_errors.h"
-#include "hosts/capture/png_encoder.h"
 #include "hosts/export/crawl_icon.h"
+#include "hosts/export/png_encoder.h"
 
 namespace adcrawl::capture {
 
@@ -16,8 +16,9 @@ void IconWriter::Finish() {
   } catch (const std::runtime_error& error) {
     throw IoError(std::string("cannot draw the icon: ") + error.what());
   }
-  const std::vector<std::uint8_t> png =
-      EncodePng(RgbaImage{picture.size, picture.size, picture.rgba.data()});
+  PngEncoder encoder;
+  const std::vector<std::uint8_t>& png =
+      encoder.Encode(RgbaImage{picture.size, picture.size, picture.rgba.data()});
   file_.Write(png.data(), png.size());
   file_.Finish();
 }

@@ -1,29 +1,17 @@
 #include "hosts/capture/png_writers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 namespace adcrawl::capture {
 namespace {
 
-// pHYs pixels per unit in x and y: an unstretched VGA pixel is 5 wide and 6 tall.
-constexpr std::uint32_t kPixelsPerUnitX = 6;
-constexpr std::uint32_t kPixelsPerUnitY = 5;
+// Frames queued per worker: enough to keep each busy, few enough to bound memory.
+constexpr std::size_t kQueuedPerWorker = 2;
 constexpr int kMinimumNumberDigits = 6;
 
 }  // namespace
-
-void FramePngEncoder::Write(OutputFile& file, platform::ScreenPixels pixels,
-                            const platform::Palette& palette) {
-  scaler_.Scale(pixels, scaled_);
-  IndexedImage image{scaler_.width(), scaler_.height(), scaled_.data(), &palette};
-  if (!enlargement_.aspect) {
-    image.pixels_per_unit_x = kPixelsPerUnitX;
-    image.pixels_per_unit_y = kPixelsPerUnitY;
-  }
-  const std::vector<std::uint8_t>& png = png_.Encode(image);
-  file.Write(png.data(), png.size());
-}
 
 PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t first_frame,
                                      std::uint64_t last_frame, Enlargement enlargement)
@@ -32,7 +20,11 @@ PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t fi
                 return NamesFrame(name, first_frame, last_frame);
               }),
       last_frame_(last_frame),
-      pool_(enlargement) {}
+      work_(EncodingThreads()) {
+  for (std::size_t n = 0; n < work_.workers(); ++n) {
+    encoders_.push_back(std::make_unique<FramePngEncoder>(enlargement));
+  }
+}
 
 std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t last_frame) {
   const int digits =
@@ -45,12 +37,31 @@ std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t
 
 void PngSequenceWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
-  // Made here, so that the folder's list of names is only ever touched by this thread.
-  pool_.Write(folder_.Create(FileName(crawl_frame, last_frame_)), pixels, palette);
+  auto frame = std::make_unique<Frame>();
+  frame->file = folder_.Create(FileName(crawl_frame, last_frame_));
+  std::copy(pixels.begin(), pixels.end(), frame->pixels.begin());
+  frame->palette = palette;
+  Frame* const job = frame.get();
+  frames_.push_back(std::move(frame));
+  work_.Submit([this, job](std::size_t worker) {
+    job->png = encoders_[worker]->Encode(platform::ScreenPixels(job->pixels), job->palette);
+  });
+  while (work_.pending() > work_.workers() * kQueuedPerWorker) {
+    WriteOldest();
+  }
+}
+
+void PngSequenceWriter::WriteOldest() {
+  work_.TakeOldest();
+  const std::unique_ptr<Frame> frame = std::move(frames_.front());
+  frames_.pop_front();
+  frame->file->Write(frame->png.data(), frame->png.size());
 }
 
 void PngSequenceWriter::Finish() {
-  pool_.Wait();
+  while (work_.pending() > 0) {
+    WriteOldest();
+  }
   folder_.Finish();
 }
 
@@ -71,7 +82,8 @@ bool PngSequenceWriter::NamesFrame(const std::string& name, std::uint64_t first_
 void PngStillWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                          const platform::Palette& palette) {
   if (crawl_frame == crawl_frame_) {
-    encoder_.Write(file_, pixels, palette);
+    const std::vector<std::uint8_t>& png = encoder_.Encode(pixels, palette);
+    file_.Write(png.data(), png.size());
     written_ = true;
   }
 }

@@ -1,34 +1,24 @@
 #pragma once
 
+#include <array>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "hosts/capture/output/output_file.h"
 #include "hosts/capture/output/private_folder.h"
-#include "hosts/capture/png_encode_pool.h"
-#include "hosts/capture/png_encoder.h"
 #include "hosts/export/frame_consumer.h"
+#include "hosts/export/frame_png_encoder.h"
 #include "hosts/export/image_scaling.h"
+#include "hosts/export/ordered_work.h"
 
 namespace adcrawl::capture {
 
-// A frame as a PNG file: scaled, with a pHYs chunk for the shape of its pixels.
-class FramePngEncoder {
- public:
-  explicit FramePngEncoder(Enlargement enlargement)
-      : enlargement_(enlargement), scaler_(enlargement) {}
-  void Write(OutputFile& file, platform::ScreenPixels pixels, const platform::Palette& palette);
-
- private:
-  Enlargement enlargement_;
-  FrameScaler scaler_;
-  PngEncoder png_;
-  std::vector<std::uint8_t> scaled_;
-};
-
 // One PNG per frame in a folder, named by crawl frame number so that the names
-// sort in frame order, several frames encoded at once. The frames are made in a private folder and
-// moved into the folder, made if missing, only at the commit.
+// sort in frame order, several frames encoded at once. The frames are made in
+// a private folder and moved into the folder, made if missing, only at the
+// commit.
 class PngSequenceWriter final : public FrameConsumer {
  public:
   PngSequenceWriter(const std::string& folder, std::uint64_t first_frame, std::uint64_t last_frame,
@@ -46,10 +36,21 @@ class PngSequenceWriter final : public FrameConsumer {
                          std::uint64_t last_frame);
 
  private:
+  struct Frame {
+    std::unique_ptr<OutputFile> file;
+    std::array<std::uint8_t, platform::kVisibleBytes> pixels;
+    platform::Palette palette;
+    std::vector<std::uint8_t> png;
+  };
+  // Writes the oldest frame once it is encoded.
+  void WriteOldest();
+
   PrivateFolder folder_;
   std::uint64_t last_frame_;
-  // After folder_, so that its threads are done before the folder goes.
-  PngEncodePool pool_;
+  std::vector<std::unique_ptr<FramePngEncoder>> encoders_;  // one a worker
+  std::deque<std::unique_ptr<Frame>> frames_;               // given to work_, oldest first
+  // Last, so that its threads are done before what they use goes.
+  OrderedWork work_;
 };
 
 // A single still of one crawl frame.

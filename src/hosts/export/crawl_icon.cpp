@@ -5,29 +5,24 @@
 #include <stdexcept>
 #include <string>
 
-#include "driver/run_program.h"
+#include "hosts/export/frame_recorder.h"
 #include "platform/colour_levels.h"
-#include "platform/pc.h"
-#include "platform/scripted_keys.h"
-#include "platform/simulated_clock.h"
 
 namespace adcrawl::icon {
 namespace {
 
 constexpr std::uint8_t kOpaque = 0xFF;
 
-// Keeps the screen and palette of the icon's frame, then stops the program.
-class FrameGrab final : public platform::DisplaySink {
+// Keeps the screen and palette of the icon's frame.
+class FrameGrab final : public capture::FrameConsumer {
  public:
-  void ShowFrame(const platform::Frame& frame) override {
-    if (!ShowsCrawlFrame(frame.retrace) || FrameShownAt(frame.retrace) != kIconCrop.crawl_frame) {
-      return;
-    }
-    std::copy(frame.pixels.begin(), frame.pixels.end(), pixels.begin());
-    palette = platform::EightBitPalette(*frame.palette);
+  void Add(std::uint64_t /*crawl_frame*/, platform::ScreenPixels shown,
+           const platform::Palette& shown_palette) override {
+    std::copy(shown.begin(), shown.end(), pixels.begin());
+    palette = platform::EightBitPalette(shown_palette);
     grabbed = true;
-    throw platform::HostStop{};
   }
+  void Finish() override {}
 
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(platform::kVisibleBytes);
   platform::Palette palette{};
@@ -43,19 +38,15 @@ CrawlIcon DrawCrawlIcon(int size) {
   if (size < 1) {
     throw std::invalid_argument("icon size " + std::to_string(size));
   }
-  // cppcheck misses that the clock initialises its own members.
-  // cppcheck-suppress unassignedVariable
-  platform::SimulatedRetraceClock clock;
-  platform::ScriptedKeys no_keys;
+  capture::Recording recording;
+  recording.first_frame = kIconCrop.crawl_frame;
+  recording.frame_count = 1;
   FrameGrab grab;
   // Only a failure line could come out here; it goes with the host's own messages.
-  platform::FileConsole console(stderr);
-  platform::Pc pc({clock, no_keys, grab, console});
-  const RunOutcome outcome = RunProgram(pc);
-  console.Flush();
+  const int status = capture::Record(recording, {&grab}, stderr);
   if (!grab.grabbed) {
     throw std::runtime_error("the program ended before the icon's frame, status " +
-                             std::to_string(outcome.status.value_or(-1)));
+                             std::to_string(status));
   }
   CrawlIcon icon{size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
   auto out = icon.rgba.begin();

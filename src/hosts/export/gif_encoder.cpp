@@ -18,10 +18,9 @@ constexpr std::uint8_t kTrailer = 0x3B;
 // Each image is drawn over the ones before, which stay in place.
 constexpr std::uint8_t kKeepPreviousImage = 1 << 2;
 constexpr std::uint8_t kHasTransparency = 1;
-// What TakeArea finds of each pixel of an image's area.
-constexpr std::uint8_t kChanged = 0;
-constexpr std::uint8_t kUnchanged = 1;
-constexpr std::uint8_t kUnchangedWithoutEntry = 2;  // a colour no image has drawn yet
+// Images waiting for their code, a worker: enough to keep each busy, few
+// enough to bound memory.
+constexpr std::size_t kQueuedPerWorker = 2;
 // Unchanged runs at least this many screen pixels long, enlarged as the
 // picture is, are best transparent, by measurement.
 constexpr std::size_t kLongRun = 32;
@@ -36,6 +35,16 @@ void PutText(std::vector<std::uint8_t>& out, const char* text) {
 }
 
 }  // namespace
+
+GifEncoder::GifEncoder(std::uint64_t first_frame, GifTiming timing, Enlargement enlargement,
+                       std::size_t threads)
+    : first_frame_(first_frame), timing_(timing), scaler_(enlargement), work_(threads) {
+  const std::size_t long_run =
+      kLongRun * static_cast<std::size_t>(scaler_.width() / platform::kScreenWidth);
+  for (std::size_t n = 0; n < work_.workers(); ++n) {
+    coders_.push_back(std::make_unique<GifImageCoder>(long_run));
+  }
+}
 
 void GifEncoder::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                      const platform::Palette& palette) {
@@ -54,8 +63,12 @@ void GifEncoder::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
         whole_ ? Rectangle{0, 0, scaler_.width(), scaler_.height()} : ChangedRectangle();
     const Change change{current_.data(), whole_ ? nullptr : previous_.data(), area,
                         timing_.DelayOf(frame)};
-    WriteImage(local_table_ ? *local_table_ : global_table_, local_table_.has_value(), change,
-               images_);
+    if (local_table_) {
+      // Written with the table as it stands after this image: no later image may come first.
+      CodeNow(TakeArea(*local_table_, true, change), images_);
+    } else {
+      Queue(TakeArea(global_table_, false, change));
+    }
     whole_ = false;
   }
   current_.swap(previous_);
@@ -65,10 +78,14 @@ void GifEncoder::Finish() {
   if (!shown_) {
     return;
   }
+  while (!coding_.empty()) {
+    PutOldest();
+  }
   std::vector<std::uint8_t> first_image;
-  WriteImage(global_table_, false,
-             {first_.data(), nullptr, {0, 0, scaler_.width(), scaler_.height()}, first_delay_},
-             first_image);
+  CodeNow(
+      TakeArea(global_table_, false,
+               {first_.data(), nullptr, {0, 0, scaler_.width(), scaler_.height()}, first_delay_}),
+      first_image);
   gif_.clear();
   PutText(gif_, "GIF89a");
   PutWord(gif_, scaler_.width());
@@ -163,148 +180,84 @@ GifEncoder::Rectangle GifEncoder::ChangedRectangle() const {
 
 // The area's pixels as entries, the changed ones taking entries in the order
 // they come.
-void GifEncoder::TakeArea(GifColourTable& table, const Change& change) {
+std::unique_ptr<GifEncoder::Image> GifEncoder::TakeArea(GifColourTable& table, bool own_table,
+                                                        const Change& change) {
+  auto image = std::make_unique<Image>();
+  image->table = &table;
+  image->own_table = own_table;
+  image->area = change.area;
+  image->delay = change.delay;
   const int width = scaler_.width();
   const Rectangle& area = change.area;
-  area_pixels_.resize(static_cast<std::size_t>(area.width) * area.height);
-  area_state_.resize(area_pixels_.size());
-  std::uint8_t* pixel = area_pixels_.data();
-  std::uint8_t* state = area_state_.data();
+  GifImageArea& pixels = image->pixels;
+  pixels.over_before = change.before != nullptr;
+  pixels.entries.resize(static_cast<std::size_t>(area.width) * area.height);
+  pixels.states.resize(pixels.entries.size());
+  std::uint8_t* entry = pixels.entries.data();
+  std::uint8_t* state = pixels.states.data();
   for (int y = area.top; y < area.top + area.height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * width + area.left;
-    for (int x = 0; x < area.width; ++x, ++pixel, ++state) {
+    for (int x = 0; x < area.width; ++x, ++entry, ++state) {
       const std::uint8_t id = change.now[row + x];
       if (change.before == nullptr || change.before[row + x] != id) {
-        *state = kChanged;
-        *pixel = table.TakeEntry(id);
+        *state = GifImageArea::kChanged;
+        *entry = table.TakeEntry(id);
         continue;
       }
-      const int entry = table.EntryOf(id);
-      *state = entry == GifColourTable::kNoEntry ? kUnchangedWithoutEntry : kUnchanged;
-      *pixel = entry == GifColourTable::kNoEntry ? 0 : static_cast<std::uint8_t>(entry);
+      const int taken = table.EntryOf(id);
+      *state = taken == GifColourTable::kNoEntry ? GifImageArea::kUnchangedWithoutEntry
+                                                 : GifImageArea::kUnchanged;
+      *entry = taken == GifColourTable::kNoEntry ? 0 : static_cast<std::uint8_t>(taken);
     }
+  }
+  return image;
+}
+
+void GifEncoder::Queue(std::unique_ptr<Image> image) {
+  Image* const job = image.get();
+  coding_.push_back(std::move(image));
+  work_.Submit([this, job](std::size_t worker) { job->code = coders_[worker]->Code(job->pixels); });
+  while (work_.pending() > work_.workers() * kQueuedPerWorker) {
+    PutOldest();
   }
 }
 
-void GifEncoder::WriteImage(GifColourTable& table, bool own_table, const Change& change,
-                            std::vector<std::uint8_t>& out) {
-  TakeArea(table, change);
-  std::array<bool, GifColourTable::kCapacity> changed_to{};
-  int largest_changed = 0;
-  int largest = 0;
-  bool all_entries = true;
-  for (std::size_t n = 0; n < area_pixels_.size(); ++n) {
-    largest = std::max<int>(largest, area_pixels_[n]);
-    all_entries = all_entries && area_state_[n] != kUnchangedWithoutEntry;
-    if (area_state_[n] == kChanged) {
-      changed_to[area_pixels_[n]] = true;
-      largest_changed = std::max<int>(largest_changed, area_pixels_[n]);
-    }
+void GifEncoder::CodeNow(std::unique_ptr<Image> image, std::vector<std::uint8_t>& out) {
+  while (!coding_.empty()) {
+    PutOldest();
   }
-  coded_.clear();
-  if (all_entries) {
-    const Coding opaque{CodeSizeFor(largest), false, 0};
-    lzw_.Encode(opaque.code_size, area_pixels_.data(), nullptr, 0, area_pixels_.size(), trial_);
-    Keep(opaque);
-  }
-  if (change.before != nullptr) {
-    // An entry that no changed pixel takes can stand for "unchanged".
-    const auto clear = static_cast<std::uint8_t>(
-        std::find(changed_to.begin(), changed_to.end(), false) - changed_to.begin());
-    EncodeTransparent({CodeSizeFor(std::max<int>(largest_changed, clear)), true, clear});
-  }
-  if (coding_.transparent) {
-    table.Reserve(coding_.clear_entry + 1);
+  image->code = coders_.front()->Code(image->pixels);
+  Put(*image, out);
+}
+
+void GifEncoder::PutOldest() {
+  work_.TakeOldest();
+  const std::unique_ptr<Image> image = std::move(coding_.front());
+  coding_.pop_front();
+  Put(*image, images_);
+}
+
+void GifEncoder::Put(Image& image, std::vector<std::uint8_t>& out) {
+  const GifImageCode& code = image.code;
+  if (code.transparent) {
+    image.table->Reserve(code.clear_entry + 1);
   }
   out.insert(out.end(), {kExtension, kGraphicControl, 4});
-  out.push_back(kKeepPreviousImage | (coding_.transparent ? kHasTransparency : 0));
-  PutWord(out, change.delay);
-  out.insert(out.end(), {coding_.clear_entry, 0});
+  out.push_back(kKeepPreviousImage | (code.transparent ? kHasTransparency : 0));
+  PutWord(out, image.delay);
+  out.insert(out.end(), {code.clear_entry, 0});
   out.push_back(kImageSeparator);
-  PutWord(out, change.area.left);
-  PutWord(out, change.area.top);
-  PutWord(out, change.area.width);
-  PutWord(out, change.area.height);
-  if (own_table) {
-    out.push_back(static_cast<std::uint8_t>(kHasTable | (table.Bits() - 1)));
-    table.Write(out);
+  PutWord(out, image.area.left);
+  PutWord(out, image.area.top);
+  PutWord(out, image.area.width);
+  PutWord(out, image.area.height);
+  if (image.own_table) {
+    out.push_back(static_cast<std::uint8_t>(kHasTable | (image.table->Bits() - 1)));
+    image.table->Write(out);
   } else {
     out.push_back(0);  // no table of its own, not interlaced
   }
-  out.insert(out.end(), coded_.begin(), coded_.end());
-}
-
-void GifEncoder::Keep(const Coding& coding) {
-  if (coded_.empty() || trial_.size() < coded_.size()) {
-    coded_.swap(trial_);
-    coding_ = coding;
-  }
-  trial_.clear();
-}
-
-// No rule for which unchanged pixels to leave transparent wins on every
-// picture, so each image tries three and keeps the smallest: runs of unchanged
-// pixels transparent by preference when long, or when of more than one
-// colour, the encoder free to choose otherwise in both; and the second rule
-// fixed, which sometimes teaches the encoder's table better strings.
-void GifEncoder::EncodeTransparent(const Coding& coding) {
-  // An unchanged pixel whose entry is missing or needs more bits than the
-  // code has can only be the clear entry.
-  const int limit = 1 << coding.code_size;
-  for (std::size_t n = 0; n < area_pixels_.size(); ++n) {
-    if (area_state_[n] == kUnchangedWithoutEntry ||
-        (area_state_[n] == kUnchanged && area_pixels_[n] >= limit)) {
-      area_pixels_[n] = coding.clear_entry;
-    }
-  }
-  struct Run {
-    std::size_t start;
-    std::size_t end;
-    bool mixed;
-  };
-  std::vector<Run> runs;
-  for (std::size_t n = 0; n < area_pixels_.size();) {
-    if (area_state_[n] == kChanged) {
-      ++n;
-      continue;
-    }
-    Run run{n, n, false};
-    while (run.end < area_pixels_.size() && area_state_[run.end] != kChanged) {
-      run.mixed = run.mixed || area_pixels_[run.end] != area_pixels_[n];
-      ++run.end;
-    }
-    runs.push_back(run);
-    n = run.end;
-  }
-  const std::size_t count = area_pixels_.size();
-  const std::size_t long_run =
-      kLongRun * static_cast<std::size_t>(scaler_.width() / platform::kScreenWidth);
-  free_.assign(count, LzwEncoder::kFixed);
-  for (const Run& run : runs) {
-    std::fill(
-        free_.begin() + static_cast<std::ptrdiff_t>(run.start),
-        free_.begin() + static_cast<std::ptrdiff_t>(run.end),
-        run.end - run.start >= long_run ? LzwEncoder::kPreferWildcard : LzwEncoder::kPreferIndex);
-  }
-  lzw_.Encode(coding.code_size, area_pixels_.data(), free_.data(), coding.clear_entry, count,
-              trial_);
-  Keep(coding);
-  for (const Run& run : runs) {
-    std::fill(free_.begin() + static_cast<std::ptrdiff_t>(run.start),
-              free_.begin() + static_cast<std::ptrdiff_t>(run.end),
-              run.mixed ? LzwEncoder::kPreferWildcard : LzwEncoder::kPreferIndex);
-  }
-  lzw_.Encode(coding.code_size, area_pixels_.data(), free_.data(), coding.clear_entry, count,
-              trial_);
-  Keep(coding);
-  for (const Run& run : runs) {
-    if (run.mixed) {
-      std::fill(area_pixels_.begin() + static_cast<std::ptrdiff_t>(run.start),
-                area_pixels_.begin() + static_cast<std::ptrdiff_t>(run.end), coding.clear_entry);
-    }
-  }
-  lzw_.Encode(coding.code_size, area_pixels_.data(), nullptr, 0, count, trial_);
-  Keep(coding);
+  out.insert(out.end(), code.data.begin(), code.data.end());
 }
 
 }  // namespace adcrawl::capture

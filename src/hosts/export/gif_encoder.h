@@ -1,14 +1,17 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "hosts/export/frame_consumer.h"
 #include "hosts/export/gif_colour_table.h"
+#include "hosts/export/gif_image_coder.h"
 #include "hosts/export/gif_timing.h"
 #include "hosts/export/image_scaling.h"
-#include "hosts/export/lzw_encoder.h"
+#include "hosts/export/ordered_work.h"
 
 namespace adcrawl::capture {
 
@@ -21,10 +24,14 @@ namespace adcrawl::capture {
 // does not grow with its frames. Should the frames show more than 256 colours
 // in all, the images from the first that does not fit on carry tables of
 // their own.
+//
+// The images are coded on `threads` threads (none: on the caller's), which
+// changes nothing in the bytes: each image's area is taken from the colour
+// table in frame order, and the codes are put together in that order.
 class GifEncoder final : public FrameConsumer {
  public:
-  GifEncoder(std::uint64_t first_frame, GifTiming timing, Enlargement enlargement)
-      : first_frame_(first_frame), timing_(timing), scaler_(enlargement) {}
+  GifEncoder(std::uint64_t first_frame, GifTiming timing, Enlargement enlargement,
+             std::size_t threads = 0);
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
@@ -54,25 +61,29 @@ class GifEncoder final : public FrameConsumer {
     Rectangle area;
     std::uint16_t delay = 0;
   };
-  struct Coding {
-    int code_size = 0;
-    bool transparent = false;
-    std::uint8_t clear_entry = 0;
+  // An image on its way: its area taken from `table`, then coded.
+  struct Image {
+    GifColourTable* table = nullptr;
+    bool own_table = false;
+    Rectangle area;
+    std::uint16_t delay = 0;
+    GifImageArea pixels;
+    GifImageCode code;
   };
 
   void MapColours(platform::ScreenPixels pixels, const platform::Palette& palette);
   Rectangle ChangedRectangle() const;
-  void WriteImage(GifColourTable& table, bool own_table, const Change& change,
-                  std::vector<std::uint8_t>& out);
-  void TakeArea(GifColourTable& table, const Change& change);
-  void EncodeTransparent(const Coding& coding);
-  // Keeps trial_ as the image's code if it is the smallest so far.
-  void Keep(const Coding& coding);
+  std::unique_ptr<Image> TakeArea(GifColourTable& table, bool own_table, const Change& change);
+  // Codes the image on a worker, or at once, and its bytes go after the
+  // images before it into `out`.
+  void Queue(std::unique_ptr<Image> image);
+  void CodeNow(std::unique_ptr<Image> image, std::vector<std::uint8_t>& out);
+  void PutOldest();
+  static void Put(Image& image, std::vector<std::uint8_t>& out);
 
   std::uint64_t first_frame_;
   GifTiming timing_;
   FrameScaler scaler_;
-  LzwEncoder lzw_;
   GifColourTable global_table_;
   std::optional<GifColourTable> local_table_;
   // The colour id of each palette index shown so far with this palette.
@@ -87,15 +98,13 @@ class GifEncoder final : public FrameConsumer {
   std::vector<std::uint8_t> previous_;  // what the images so far show
   std::vector<std::uint8_t> first_;     // the first image, encoded at Finish
   std::uint16_t first_delay_ = 0;
-  std::vector<std::uint8_t> area_pixels_;  // table entries
-  std::vector<std::uint8_t> area_state_;
-  std::vector<std::uint8_t> free_;
-  std::vector<std::uint8_t> trial_;
-  std::vector<std::uint8_t> coded_;
-  Coding coding_;
   std::vector<std::uint8_t> images_;
   std::vector<std::uint8_t> gif_;
   std::size_t images_at_ = 0;
+  std::vector<std::unique_ptr<GifImageCoder>> coders_;  // one a worker
+  std::deque<std::unique_ptr<Image>> coding_;           // given to work_, oldest first
+  // Last, so that its threads are done before what they use goes.
+  OrderedWork work_;
 };
 
 }  // namespace adcrawl::capture

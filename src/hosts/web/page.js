@@ -13,6 +13,9 @@
   // Where the crawl holds still for a visitor who asks for less motion: three
   // message rows on the way out.
   const kStillFrame = 330;
+  // No message a file may hold is longer than about a kilobyte, so the first
+  // fault of a longer text lies within this much of it.
+  const kLongestMessageText = 4096;
 
   const root = document.documentElement;
   const stage = document.getElementById('stage');
@@ -48,6 +51,7 @@
   let lastStamp = null;
   let words = 'loading';
   let held = null;  // the program's wake-up while the still picture waits for Play
+  let restarting = false;  // the run is ending so that the next one starts at once
 
   // Read by the program (page_library.js), by the page's other scripts and by the browser tests.
   const page = {
@@ -61,6 +65,7 @@
     still: false,  // held at a still picture until Play
     status: null,  // the program's exit status once it ended
     failure: null,  // the sentence that says why the page cannot show the crawl
+    message: null,  // the text of the message file the crawl shows; null for the built-in one
 
     awaitFrame: function (wakeUp) {
       if (page.still) {
@@ -93,8 +98,54 @@
     ended: function (status) {
       page.running = false;
       page.status = status;
+      if (restarting) {
+        restarting = false;
+        // Once the run that ended has left the program.
+        setTimeout(start, 0, false);
+        return;
+      }
       say('stopped');
     },
+
+    // The first fault of a message file's text, by the program's own rules
+    // ({ line, column, text }), or null when the crawl can show it.
+    checkMessage: function (text) {
+      writeMessage(text);
+      if (program._adcrawl_check_message() === 0) {
+        return null;
+      }
+      return {
+        line: program._adcrawl_fault_line(),
+        column: program._adcrawl_fault_column(),
+        text: program.UTF8ToString(program._adcrawl_fault_text()),
+      };
+    },
+    builtInMessage: function () {
+      return program.UTF8ToString(program._adcrawl_built_in_message());
+    },
+    // The crawl again from its start, with page.message.
+    restart: function () {
+      if (!program || page.failure) {
+        return;
+      }
+      if (!page.running) {
+        start(false);
+        return;
+      }
+      restarting = true;
+      page.play();
+      program._adcrawl_key(1);
+      program._adcrawl_key(0);
+    },
+    // This page's address, showing page.message: the message rides in the
+    // fragment, which no browser sends to the server.
+    address: function () {
+      const fragment = page.message === null ? '' :
+        '#message=' + encodeURIComponent(page.message);
+      return location.origin + location.pathname + fragment;
+    },
+    // Called once the program is loaded, before the first run starts.
+    onReady: null,
 
     // A press on the picture or a key: ends the crawl, or starts it again once ended.
     press: function () {
@@ -192,7 +243,19 @@
     if (words !== 'loading') {
       say('playing');
     }
-    guard(program._adcrawl_run);
+    guard(function () {
+      if (page.message !== null) {
+        writeMessage(page.message);
+      }
+      program._adcrawl_run(page.message !== null ? 1 : 0);
+    });
+  }
+
+  // The text into the program's room for it, as UTF-8.
+  function writeMessage(text) {
+    const head = text.slice(0, kLongestMessageText);
+    const bytes = program.lengthBytesUTF8(head);
+    program.stringToUTF8(head, program._adcrawl_message_room(bytes), bytes + 1);
   }
 
   function draw() {
@@ -284,6 +347,15 @@
       throw new Error(kNotLoaded + 'adcrawl.js is missing beside this page.');
     }
     program = await fetchProgram();
+    // The page's other scripts, which may come after the program, are in place.
+    if (document.readyState === 'loading') {
+      await new Promise(function (done) {
+        document.addEventListener('DOMContentLoaded', done, { once: true });
+      });
+    }
+    if (page.onReady) {
+      page.onReady();
+    }
     start(matchMedia('(prefers-reduced-motion: reduce)').matches);
   }
   load().catch(function (error) {

@@ -84,35 +84,46 @@
     worker.postMessage({
       first: laterCycle ? kFirstCycleFrames : 0,
       count: laterCycle ? kCycleFrames : kFirstCycleFrames,
+      message: page.message,
     });
   });
 
-  // An embedded page offers no embedding of its own.
+  // An embedded page offers no embedding of its own. The frame shows the
+  // message shown here.
   embedButton.hidden = page.embedded;
-  snippet.value = '<iframe src="' + location.origin + location.pathname +
-      '" width="640" height="480" title="adcrawl: a dial-up board\'s message crawling away' +
-      ' over the stars" allow="fullscreen" style="border: 0"></iframe>';
+  function writeSnippet() {
+    snippet.value = '<iframe src="' + page.address() +
+        '" width="640" height="480" title="adcrawl: a dial-up board\'s message crawling away' +
+        ' over the stars" allow="fullscreen" style="border: 0"></iframe>';
+  }
+  writeSnippet();
   embedButton.addEventListener('click', function () {
     const open = embedPanel.hidden;
     embedPanel.hidden = !open;
     embedButton.setAttribute('aria-expanded', String(open));
     copied.textContent = '';
+    writeSnippet();
   });
-  copyButton.addEventListener('click', function () {
+  // The text of a read-only field onto the clipboard, and `status` says how it went.
+  page.copy = function (field, status) {
     function say(text) {
-      copied.textContent = text;
+      status.textContent = text;
     }
     // The clipboard asks for a secure page; elsewhere the selection is copied.
     if (navigator.clipboard && window.isSecureContext) {
-      navigator.clipboard.writeText(snippet.value).then(function () {
+      navigator.clipboard.writeText(field.value).then(function () {
         say('Copied.');
       }, function () {
-        snippet.select();
-        say('Select the lines and copy them.');
+        field.select();
+        say('Select the text and copy it.');
       });
       return;
     }
-    snippet.select();
-    say(document.execCommand('copy') ? 'Copied.' : 'Select the lines and copy them.');
+    field.select();
+    say(document.execCommand('copy') ? 'Copied.' : 'Select the text and copy it.');
+  };
+  copyButton.addEventListener('click', function () {
+    writeSnippet();
+    page.copy(snippet, copied);
   });
 })();

@@ -170,7 +170,9 @@ void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
 
 // The window stays its owner's: no icon, no showing, no fullscreen.
 void WindowPresenter::AdoptWindow(unsigned long handed_over) {
-  window_.reset(SDL_CreateWindowFrom(reinterpret_cast<void*>(handed_over)));
+  // SDL takes an X window's number in a pointer.
+  window_.reset(SDL_CreateWindowFrom(
+      reinterpret_cast<void*>(handed_over)));  // NOLINT(performance-no-int-to-ptr)
   if (!window_) {
     Fail("cannot draw in the window handed over");
   }

@@ -9,8 +9,9 @@ import { pathToFileURL } from 'node:url';
 
 import { DecodeGif, DecodePng } from './image_decoders.mjs';
 import {
-  AdvanceFrames, AdvanceToFrame, Capture, CaptureFrames, kHeight, kRetracesPerMillisecond, kWidth,
-  LaunchBrowser, OpenPage, pageFolder, ScreenRgb, StartHostServer, StartServer, State,
+  AdvanceFrames, AdvanceToFrame, Capture, CaptureFrames, CaptureRefusal, kHeight,
+  kRetracesPerMillisecond, kWidth, LaunchBrowser, OpenPage, pageFolder, PrintedMessage, ScreenRgb,
+  StartHostServer, StartServer, State,
 } from './support.mjs';
 
 // Crawl frames 0..779: the whole first cycle and the restart.
@@ -251,9 +252,9 @@ describe('the focus', () => {
   // Without a frame the last Tab leaves the page for the browser's own controls.
   for (const { name, embedded = false, from, key, path } of [
     { name: 'Tab goes through the page\'s controls and out of it', from: null, key: 'Tab',
-      path: ['gif', 'fullscreen', 'embed', 'BODY'] },
+      path: ['gif', 'fullscreen', 'own', 'embed', 'BODY'] },
     { name: 'Shift+Tab goes back through them and out', from: '#embed', key: 'Shift+Tab',
-      path: ['fullscreen', 'gif', 'BODY'] },
+      path: ['own', 'fullscreen', 'gif', 'BODY'] },
     { name: 'Tab from a host page goes through the frame\'s controls and on', embedded: true,
       from: '#before', key: 'Tab', path: ['frame gif', 'frame fullscreen', 'after'] },
     { name: 'Shift+Tab from a host page goes back through the frame and on', embedded: true,
@@ -616,4 +617,120 @@ describe('the GIF download', () => {
       });
     });
   }
+});
+
+describe('your message', () => {
+  // Small letters and blank rows: a board's own, unlike the built-in one in every frame compared.
+  // A text area holds its lines with LF alone; a link may bring CR LF.
+  const kOwn = 'Our Board\n\n 555 0100\n\nDIAL IN\nALL NIGHT\n';
+  const kOwnCrLf = kOwn.replaceAll('\n', '\r\n');
+  const kCompared = [0, 150, 400];
+
+  async function Check(page, text) {
+    await page.locator('#message-text').fill(text);
+    return page.evaluate(() => ({
+      said: document.getElementById('message-check').textContent,
+      invalid: document.getElementById('message-text').getAttribute('aria-invalid'),
+      playable: !document.getElementById('message-play').disabled,
+    }));
+  }
+
+  // The crawl from its start again, after Play: the running one sees the key and ends.
+  async function Play(page) {
+    await page.locator('#message-play').click();
+    await AdvanceFrames(page, 1000 / 60, 3);
+    await Until(page, () => window.adcrawl.running && window.adcrawl.frame < 0);
+  }
+
+  async function AssertShows(page, message, what) {
+    for (const frame of kCompared) {
+      assert.equal((await AdvanceToFrame(page, frame)).frame, frame);
+      const screen = await ScreenRgb(page);
+      assert.ok(screen.equals(CaptureFrames(frame, 1, message)[0]),
+        `${what}: crawl frame ${frame} is not the capture tool's`);
+      if (message !== null) {
+        assert.ok(!screen.equals(frames[frame]), `${what}: crawl frame ${frame} is the built-in`);
+      }
+    }
+  }
+
+  test('the panel holds the built-in message, checks as one types and plays with Play',
+    async () => {
+      const page = await Open();
+      await page.locator('#own').click();
+      assert.equal(await page.locator('#message-panel').isVisible(), true);
+      assert.equal(await page.locator('#message-text').inputValue(), PrintedMessage());
+      // Typing there is no key for the crawl.
+      await page.locator('#message-text').press('End');
+      await page.keyboard.type('xyz');
+      assert.equal((await State(page)).running, true);
+      assert.deepEqual(await Check(page, kOwn),
+        { said: 'The crawl can show it: Play starts it.', invalid: 'false', playable: true });
+      await Play(page);
+      await AssertShows(page, kOwn, 'after Play');
+      const address = `${server.address}#message=${encodeURIComponent(kOwn)}`;
+      assert.equal(page.url(), address);
+      assert.equal(await page.locator('#share-link').inputValue(), address);
+      await page.locator('#embed').click();
+      assert.ok((await page.locator('#snippet').inputValue()).startsWith(
+        `<iframe src="${address}" `));
+      assert.deepEqual(page.errors, []);
+    });
+
+  // Each refusal in the capture tool's words, after the line and column.
+  for (const { name, text } of [
+    { name: 'a character outside the font', text: 'AD\nHERE\nALL!\n' },
+    { name: 'a row too long', text: 'ABCDEFGHIJK' },
+    { name: 'a tab', text: 'A\tB' },
+    { name: 'a letter with an accent', text: 'CAFÉ' },
+    { name: '91 lines', text: '\n'.repeat(91) },
+  ]) {
+    test(`${name} is refused as the capture tool refuses it, and Play waits`, async () => {
+      const page = await Open();
+      await page.locator('#own').click();
+      const refused = CaptureRefusal(text);
+      assert.equal(refused.status, 2);
+      const [, line, column, words] = /^adcrawl-capture: ad\.txt:(\d+):(\d+): (.*)\n$/
+        .exec(refused.line);
+      const checked = await Check(page, text);
+      assert.deepEqual(checked, { said: `Line ${line}, column ${column}: ${words}`,
+        invalid: 'true', playable: false });
+      assert.equal((await State(page)).running, true);
+    });
+  }
+
+  test('a share link shows its message from the start, and the panel holds it', async () => {
+    const page = await Open({
+      address: `${server.address}#message=${encodeURIComponent(kOwnCrLf)}`,
+    });
+    assert.equal(await page.locator('#message-text').inputValue(), kOwn);
+    await AssertShows(page, kOwnCrLf, 'the shared message');
+    // A click ends it and another plays the same message again.
+    await page.locator('#stage').click();
+    await AdvanceFrames(page, 1000 / 60, 3);
+    await page.locator('#stage').click();
+    await AssertShows(page, kOwn, 'played again');
+  });
+
+  test('a share link with a refused message plays the built-in one and says why', async () => {
+    const page = await Open({ address: `${server.address}#message=${encodeURIComponent('HI!')}` });
+    assert.equal(await page.locator('#message-panel').isVisible(), true);
+    assert.equal(await page.locator('#message-check').textContent(),
+      'Line 1, column 3: \'!\' is not in the crawl\'s font (A-Z, 0-9 and space)');
+    await AssertShows(page, null, 'the built-in message');
+  });
+
+  test('the GIF download is the capture tool\'s GIF of the message shown', async () => {
+    const page = await Open({ address: `${server.address}#message=${encodeURIComponent(kOwn)}` });
+    await AdvanceToFrame(page, 100);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.locator('#gif').click(),
+    ]);
+    const chunks = [];
+    for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+    const expected = Capture(['--gif', 'OUTPUT', '--frames', String(kFirstCycle), '--scale', '2',
+      '--aspect', '--message', 'MESSAGE'], kOwn);
+    assert.ok(Buffer.concat(chunks).equals(expected), 'the GIF differs from the capture tool\'s');
+  });
 });

@@ -1,8 +1,8 @@
 // The page served from the web build, Debian's Chromium driven by
 // playwright-core, and the capture tool's frames to compare with.
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -181,21 +181,47 @@ export async function ScreenRgb(page) {
   return Buffer.from(base64, 'base64');
 }
 
-// What adcrawl-capture writes for these arguments: one file of frames, or the output.
-export function Capture(args) {
+// What adcrawl-capture writes for these arguments: one file of frames, or the
+// output; with `message`, the text of a message file that MESSAGE names.
+export function Capture(args, message = null) {
   const folder = mkdtempSync(join(tmpdir(), 'adcrawl-web-test-'));
   try {
     const output = join(folder, 'output');
-    execFileSync(captureTool, args.map((arg) => (arg === 'OUTPUT' ? output : arg)));
+    const file = join(folder, 'ad.txt');
+    if (message !== null) {
+      writeFileSync(file, message);
+    }
+    execFileSync(captureTool, args.map((arg) => ({ OUTPUT: output, MESSAGE: file }[arg] ?? arg)));
     return readFileSync(output);
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
 }
 
-// Crawl frames first..first+count-1 as RGB, one Buffer each.
-export function CaptureFrames(first, count) {
-  const bytes = Capture(['--rgb', 'OUTPUT', '--skip', String(first), '--frames', String(count)]);
+// How adcrawl-capture refuses the message file `ad.txt` that holds `message`:
+// its status and its one line.
+export function CaptureRefusal(message) {
+  const folder = mkdtempSync(join(tmpdir(), 'adcrawl-web-test-'));
+  try {
+    writeFileSync(join(folder, 'ad.txt'), message);
+    const run = spawnSync(captureTool, ['--message', 'ad.txt', '--raw', 'out.raw'],
+      { cwd: folder, encoding: 'utf8' });
+    return { status: run.status, line: run.stderr };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The built-in message as adcrawl-capture --print-message writes it.
+export function PrintedMessage() {
+  return execFileSync(captureTool, ['--print-message'], { encoding: 'utf8' });
+}
+
+// Crawl frames first..first+count-1 as RGB, one Buffer each, with the built-in
+// message or `message`.
+export function CaptureFrames(first, count, message = null) {
+  const bytes = Capture(['--rgb', 'OUTPUT', '--skip', String(first), '--frames', String(count),
+    ...(message === null ? [] : ['--message', 'MESSAGE'])], message);
   return Array.from({ length: count }, (_, n) => bytes.subarray(n * kFrameBytes,
       (n + 1) * kFrameBytes));
 }

@@ -24,7 +24,7 @@ from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, SKIPPED, ST
 
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
-WESTON_OUTPUT = (1300, 1000)
+WESTON_OUTPUT = (1280, 1000)  # within the X screen it is a window on
 SCREENSHOT_TRIES = 3
 
 
@@ -109,7 +109,7 @@ def private_runtime_dir(owner=None):
 
 
 @contextlib.contextmanager
-def weston(runtime, backend, display=None):
+def weston(runtime, backend, display=None, shell="desktop"):
     need("weston")
     socket = "adcrawl-test"
     env = user_environment(XDG_RUNTIME_DIR=runtime)
@@ -117,8 +117,8 @@ def weston(runtime, backend, display=None):
         env["DISPLAY"] = display
     width, height = WESTON_OUTPUT
     process = subprocess.Popen(
-        ["weston", f"--backend={backend}-backend.so", f"--width={width}", f"--height={height}",
-         f"--socket={socket}", "--idle-time=0"],
+        ["weston", f"--backend={backend}-backend.so", f"--shell={shell}-shell.so",
+         f"--width={width}", f"--height={height}", f"--socket={socket}", "--idle-time=0"],
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for(lambda: os.path.exists(os.path.join(runtime, socket)) or
@@ -158,12 +158,12 @@ def wayland_seatless(adcrawl, helpers, workdir):
         expect_exit(process, 1, CANNOT_OPEN)
 
 
-def on_weston_with_seat(action):
+def on_weston_with_seat(action, shell="desktop"):
     """weston on its X11 backend, which has the X server's keyboard and pointer."""
     def case(adcrawl, helpers, workdir):
         log_path = os.path.join(workdir, "frames.log")
         with xvfb(SCREEN_24) as server, private_runtime_dir() as runtime, \
-                weston(runtime, "x11", server.display) as (compositor, socket):
+                weston(runtime, "x11", server.display, shell) as (compositor, socket):
             process = run_on_weston(adcrawl, runtime, socket, log_path)
             try:
                 wait_for(lambda: frames_in(log_path) >= 70 or process.poll() is not None,
@@ -171,18 +171,18 @@ def on_weston_with_seat(action):
                 if process.poll() is not None:
                     expect_exit(process, 0, None)
                     raise Failure("ended by itself")
-                action(process, compositor, server)
+                action(process, compositor, server, helpers, log_path, workdir)
             finally:
                 ended(process)
     return case
 
 
-def terminated(process, compositor, server):
+def terminated(process, compositor, server, *_):
     process.send_signal(signal.SIGTERM)
     expect_exit(process, 0, None)
 
 
-def key_pressed(process, compositor, server):
+def key_pressed(process, compositor, server, *_):
     """A key on the X server weston runs on reaches the focused Wayland window."""
     env = user_environment(DISPLAY=server.display)
     # weston's output window lies at the X screen's top left, and with no window
@@ -195,10 +195,29 @@ def key_pressed(process, compositor, server):
     expect_exit(process, 0, None)
 
 
-def compositor_killed(process, compositor, server):
+def compositor_killed(process, compositor, server, *_):
     compositor.kill()
     compositor.wait()
     expect_exit(process, 1, LOST)
+
+
+def fills_the_kiosk(process, compositor, server, helpers, log_path, workdir):
+    """weston's kiosk shell makes the window cover its output: the picture fills
+    it at 4:3 between black bars. weston's output is a window on the X server."""
+    env = user_environment(DISPLAY=server.display)
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
+                          text=True, check=True, timeout=STARTUP_TIMEOUT).stdout
+    outputs = [line.split()[0] for line in tree.splitlines() if "Weston Compositor" in line]
+    if not outputs:
+        raise Failure("no weston output window on the X server")
+    with frozen(process.pid):
+        shot = xwd(env, int(outputs[0], 16))
+    if shot[:2] != WESTON_OUTPUT:
+        raise Failure(f"weston's output is {shot[0]} x {shot[1]}")
+    frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
+    check_picture(shot, frames, colours)
+    process.send_signal(signal.SIGTERM)
+    expect_exit(process, 0, None)
 
 
 # --- Kiosk: cage as an unprivileged user ------------------------------------
@@ -338,6 +357,8 @@ class X11Windows:
             ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
         for name in ("XMapWindow", "XDestroyWindow"):
             getattr(self.lib, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
+                                           ctypes.c_uint]
         self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.display = self.lib.XOpenDisplay(display_name.encode())
@@ -351,6 +372,10 @@ class X11Windows:
         self.lib.XMapWindow(self.display, window)
         self.lib.XSync(self.display, 0)
         return window
+
+    def resize(self, window, width, height):
+        self.lib.XResizeWindow(self.display, window, width, height)
+        self.lib.XSync(self.display, 0)
 
     def close(self):
         self.lib.XCloseDisplay(self.display)
@@ -382,10 +407,18 @@ def handed_over(arguments_for, variable_for=None):
                     if process.poll() is not None:
                         expect_exit(process, 0, None)
                         raise Failure("ended by itself")
-                    with frozen(process.pid):
-                        shot = xwd(env, window)
-                    frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
-                    check_picture(shot, frames, colours)
+                    # The screensaver's window may change its size (a new screen
+                    # size): the picture follows it.
+                    for size in ((900, 500), (500, 700)):
+                        windows.resize(window, *size)
+                        wait_for_frames(log_path, frames_in(log_path) + 20)
+                        with frozen(process.pid):
+                            shot = xwd(env, window)
+                        if shot[:2] != size:
+                            raise Failure(f"the window is {shot[0]} x {shot[1]}")
+                        frames, colours = headless_frames(helpers, 0, frames_in(log_path),
+                                                          workdir)
+                        check_picture(shot, frames, colours)
                     process.send_signal(signal.SIGTERM)
                     expect_exit(process, 0, None)
                 finally:
@@ -489,6 +522,7 @@ CASES = {
     "wayland_sigterm": on_weston_with_seat(terminated),
     "wayland_key": on_weston_with_seat(key_pressed),
     "wayland_compositor_killed": on_weston_with_seat(compositor_killed),
+    "wayland_kiosk_shell": on_weston_with_seat(fills_the_kiosk, shell="kiosk"),
     "cage": cage([]),
     "cage_fullscreen": cage(["--fullscreen"]),
     "screensaver_root": handed_over(lambda window: ["-root"], lambda window: hex(window)),

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     return Fail(std::string(error.what()) + " (see --help)", kUsageFailure);
   } catch (const adcrawl::hosts::MessageRefused& refused) {
     return Fail(refused.what(), kUsageFailure);
-  } catch (const IoError& error) {
+  } catch (const std::runtime_error& error) {
+    // IoError, or an encoder that could not go on (zlib without memory).
     return Fail(error.what(), kIoFailure);
   } catch (const Stopped& stop) {
     EndAsSignalled(stop.signal);

@@ -1,6 +1,6 @@
 #include "hosts/capture/cli/option_table.h"
 
-#include "hosts/capture/raw_writer.h"
+#include "hosts/export/rgb_encoder.h"
 #include "platform/pc.h"
 
 namespace adcrawl::capture {

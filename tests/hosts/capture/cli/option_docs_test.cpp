@@ -76,7 +76,7 @@ TEST(OptionDocsTest, ManPageListsEveryRowWithItsDefaultAndRange) {
   const std::string man_characters = kNameCharacters + std::string("\\");
   std::set<std::string> listed = Listed(man, ".TP\n.BI \\-\\-", man_characters);
   listed.merge(Listed(man, ".TP\n.B \\-\\-", man_characters));
-  listed.merge(Listed(man, "\", \" \\-\\-", man_characters));
+  listed.merge(Listed(man, R"(", " \-\-)", man_characters));
   std::set<std::string> wanted;
   for (const std::string& name : TableNames()) {
     wanted.insert(ManName(name));

@@ -1,13 +1,11 @@
-#include "hosts/capture/png_encoder.h"
-
-#include <png.h>
+#include "hosts/export/png_encoder.h"
 
 #include <array>
-#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 
-#include "hosts/capture/output/capture_errors.h"
 #include "platform/colour_levels.h"
 
 namespace adcrawl::capture {
@@ -16,7 +14,7 @@ namespace {
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::uint8_t kBitDepth = 8;
 constexpr std::uint8_t kIndexedColour = 3;
-// Filters only cost time and bytes on these indexed pictures, by measurement.
+// Filters only cost time and bytes on the indexed pictures, by measurement.
 constexpr std::uint8_t kNoFilter = 0;
 constexpr std::uint8_t kUnknownUnit = 0;
 // zlib's best level with its match search cut short, by measurement on the
@@ -36,54 +34,26 @@ void PutLong(std::uint8_t* out, std::uint32_t value) {
   out[3] = static_cast<std::uint8_t>(value);
 }
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
+// Each RGBA row is stored as it is or as its difference from the row above,
+// whichever has the smaller sum of magnitudes: enlarged icons repeat rows.
+constexpr std::uint8_t kUpFilter = 2;
+constexpr std::uint8_t kRgbaColour = 6;
+constexpr std::size_t kRgbaBytes = 4;
 
-void NoFlush(png_structp) {}
-
-// libpng reports errors by longjmp, so nothing here may need destruction.
-bool EncodeRgba(png_structp png, png_infop info, const RgbaImage& image, png_bytep* rows,
-                std::vector<std::uint8_t>* out) {
-  if (setjmp(png_jmpbuf(png))) {
-    return false;
+std::size_t Magnitudes(const std::uint8_t* bytes, std::size_t count) {
+  std::size_t sum = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    sum += static_cast<std::size_t>(std::abs(static_cast<std::int8_t>(bytes[n])));
   }
-  png_set_write_fn(png, out, AppendBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_pHYs(png, info, 1, 1, PNG_RESOLUTION_UNKNOWN);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-  png_set_rows(png, info, rows);
-  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-  return true;
+  return sum;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const RgbaImage& image) {
-  constexpr std::size_t kRgbaBytes = 4;
-  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * kRgbaBytes;
-  std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y) {
-    rows[y] = const_cast<png_bytep>(image.pixels + y * row_bytes);
-  }
-  std::vector<std::uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  const bool encoded = info != nullptr && EncodeRgba(png, info, image, rows.data(), &out);
-  png_destroy_write_struct(&png, &info);
-  if (!encoded) {
-    throw IoError("cannot encode a PNG image");
-  }
-  return out;
-}
-
 PngEncoder::PngEncoder() {
   if (deflateInit2(&stream_, kLevel, Z_DEFLATED, kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) !=
       Z_OK) {
-    throw IoError("cannot start the PNG compressor");
+    throw std::runtime_error("cannot start the PNG compressor");
   }
 }
 
@@ -122,19 +92,45 @@ const std::vector<std::uint8_t>& PngEncoder::Encode(const IndexedImage& image) {
       *row++ = entry_of[*pixel++];
     }
   }
-  Compress();
+  return Assemble(
+      {image.width, image.height, kIndexedColour, image.pixels_per_unit_x, image.pixels_per_unit_y},
+      colours);
+}
 
+const std::vector<std::uint8_t>& PngEncoder::Encode(const RgbaImage& image) {
+  const std::size_t row_bytes = static_cast<std::size_t>(image.width) * kRgbaBytes;
+  rows_.resize((row_bytes + 1) * image.height);
+  std::vector<std::uint8_t> up(row_bytes);
+  std::uint8_t* row = rows_.data();
+  for (int y = 0; y < image.height; ++y, row += row_bytes + 1) {
+    const std::uint8_t* pixels = image.pixels + y * row_bytes;
+    const std::uint8_t* above = pixels - row_bytes;
+    for (std::size_t n = 0; n < row_bytes && y > 0; ++n) {
+      up[n] = static_cast<std::uint8_t>(pixels[n] - above[n]);
+    }
+    const bool use_up = y > 0 && Magnitudes(up.data(), row_bytes) < Magnitudes(pixels, row_bytes);
+    row[0] = use_up ? kUpFilter : kNoFilter;
+    std::memcpy(row + 1, use_up ? up.data() : pixels, row_bytes);
+  }
+  return Assemble({image.width, image.height, kRgbaColour, 1, 1}, {});
+}
+
+const std::vector<std::uint8_t>& PngEncoder::Assemble(const Header& header,
+                                                      const std::vector<std::uint8_t>& palette) {
+  Compress();
   file_.assign(std::begin(kSignature), std::end(kSignature));
-  std::uint8_t header[13] = {};
-  PutLong(header, static_cast<std::uint32_t>(image.width));
-  PutLong(header + 4, static_cast<std::uint32_t>(image.height));
-  header[8] = kBitDepth;
-  header[9] = kIndexedColour;  // then deflate, the standard filters, not interlaced: all 0
-  PutChunk("IHDR", header, sizeof header);
-  PutChunk("PLTE", colours.data(), colours.size());
+  std::uint8_t fields[13] = {};
+  PutLong(fields, static_cast<std::uint32_t>(header.width));
+  PutLong(fields + 4, static_cast<std::uint32_t>(header.height));
+  fields[8] = kBitDepth;
+  fields[9] = header.colour_type;  // then deflate, the standard filters, not interlaced: all 0
+  PutChunk("IHDR", fields, sizeof fields);
+  if (!palette.empty()) {
+    PutChunk("PLTE", palette.data(), palette.size());
+  }
   std::uint8_t shape[9] = {};
-  PutLong(shape, image.pixels_per_unit_x);
-  PutLong(shape + 4, image.pixels_per_unit_y);
+  PutLong(shape, header.pixels_per_unit_x);
+  PutLong(shape + 4, header.pixels_per_unit_y);
   shape[8] = kUnknownUnit;
   PutChunk("pHYs", shape, sizeof shape);
   PutChunk("IDAT", compressed_.data(), compressed_.size());
@@ -152,7 +148,7 @@ void PngEncoder::Compress() {
   stream_.next_out = compressed_.data();
   stream_.avail_out = static_cast<uInt>(compressed_.size());
   if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) {
-    throw IoError("cannot compress a PNG image");
+    throw std::runtime_error("cannot compress a PNG image");
   }
   compressed_.resize(stream_.total_out);
 }

@@ -1,14 +1,12 @@
-#include "hosts/capture/png_encoder.h"
+#include "hosts/export/png_encoder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <set>
 
-#include "hosts/capture/output/output_file.h"
 #include "platform/colour_levels.h"
 #include "support/image_decoders.h"
-#include "support/tool_runner.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -51,14 +49,8 @@ TEST(PngEncoderTest, LibpngReadsBackColoursAndPixelShape) {
     for (std::size_t n = 0; n < pixels.size(); ++n) {
       pixels[n] = static_cast<std::uint8_t>(n * c.index_step + n / 5);
     }
-    const testing::ScratchFolder folder;
-    const std::string path = folder.Path("image.png");
-    const std::vector<std::uint8_t>& png =
-        encoder.Encode({c.width, c.height, pixels.data(), &palette, c.across, c.down});
-    OutputFile file(path);
-    file.Write(png.data(), png.size());
-    file.Commit();
-    const testing::DecodedPng decoded = testing::DecodePng(path);
+    const testing::DecodedPng decoded = testing::DecodePng(
+        encoder.Encode({c.width, c.height, pixels.data(), &palette, c.across, c.down}));
     EXPECT_EQ(decoded.width, c.width);
     EXPECT_EQ(decoded.height, c.height);
     EXPECT_EQ(decoded.rgb, testing::ScreenColours(pixels, palette)) << c.width;
@@ -81,23 +73,31 @@ TEST(PngEncoderTest, LibpngReadsBackColoursAndPixelShape) {
   }
 }
 
+// Rows of noise, repeated rows (which the encoder stores as differences from
+// the row above) and rows close to the one above, through the same encoder as
+// an indexed image.
 TEST(PngEncoderTest, LibpngReadsBackRgbaSamples) {
-  const int kWidth = 9;
-  const int kHeight = 5;
-  std::vector<std::uint8_t> pixels(kWidth * kHeight * 4);
-  for (std::size_t n = 0; n < pixels.size(); ++n) {
-    pixels[n] = static_cast<std::uint8_t>(n * 29 + n / 3);
+  struct RgbaCase {
+    int width;
+    int height;
+    int rows_alike;  // each row repeats the one above this many times
+  };
+  PngEncoder encoder;
+  platform::Palette palette{};
+  const std::vector<std::uint8_t> index(6, 1);
+  encoder.Encode(IndexedImage{3, 2, index.data(), &palette});
+  for (const RgbaCase& c : {RgbaCase{9, 5, 1}, RgbaCase{4, 12, 3}, RgbaCase{1, 1, 1}}) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * 4);
+    for (std::size_t n = 0; n < pixels.size(); ++n) {
+      const std::size_t row = n / (static_cast<std::size_t>(c.width) * 4) / c.rows_alike;
+      pixels[n] = static_cast<std::uint8_t>(n % (c.width * 4) * 29 + row * 3 + n / 7 % 2);
+    }
+    const testing::DecodedRgbaPng decoded =
+        testing::DecodeRgbaPng(encoder.Encode(RgbaImage{c.width, c.height, pixels.data()}));
+    EXPECT_EQ(decoded.width, c.width);
+    EXPECT_EQ(decoded.height, c.height);
+    EXPECT_EQ(decoded.rgba, pixels) << c.width << " x " << c.height;
   }
-  const testing::ScratchFolder folder;
-  const std::string path = folder.Path("image.png");
-  const std::vector<std::uint8_t> png = EncodePng(RgbaImage{kWidth, kHeight, pixels.data()});
-  OutputFile file(path);
-  file.Write(png.data(), png.size());
-  file.Commit();
-  const testing::DecodedRgbaPng decoded = testing::DecodeRgbaPng(path);
-  EXPECT_EQ(decoded.width, kWidth);
-  EXPECT_EQ(decoded.height, kHeight);
-  EXPECT_EQ(decoded.rgba, pixels);
 }
 
 }  // namespace

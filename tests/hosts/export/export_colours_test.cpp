@@ -1,16 +1,16 @@
-// The exports of real runs read back with giflib and libpng, every frame
+// The encoders fed by real runs, read back with giflib and libpng, every frame
 // compared colour for colour with what the screen showed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/capture/gif_writer.h"
-#include "hosts/capture/png_writers.h"
-#include "hosts/capture/raw_writer.h"
+#include "hosts/export/frame_png_encoder.h"
 #include "hosts/export/frame_recorder.h"
+#include "hosts/export/gif_encoder.h"
+#include "hosts/export/ordered_work.h"
+#include "hosts/export/rgb_encoder.h"
 #include "support/image_decoders.h"
-#include "support/tool_runner.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -37,24 +37,19 @@ class ShownColours final : public FrameConsumer {
   FrameScaler scaler_;
 };
 
-// Every frame as a PNG of its own, named by its number.
+// Every frame as a PNG of its own.
 class PngPerFrame final : public FrameConsumer {
  public:
-  PngPerFrame(const testing::ScratchFolder& folder, Enlargement enlargement)
-      : folder_(folder), encoder_(enlargement) {}
-  void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
+  explicit PngPerFrame(Enlargement enlargement) : encoder_(enlargement) {}
+  void Add(std::uint64_t /*crawl_frame*/, platform::ScreenPixels pixels,
            const platform::Palette& palette) override {
-    OutputFile file(Path(crawl_frame));
-    encoder_.Write(file, pixels, palette);
-    file.Commit();
+    pngs.push_back(encoder_.Encode(pixels, palette));
   }
   void Finish() override {}
-  std::string Path(std::uint64_t crawl_frame) const {
-    return folder_.Path(std::to_string(crawl_frame) + ".png");
-  }
+
+  std::vector<Bytes> pngs;
 
  private:
-  const testing::ScratchFolder& folder_;
   FramePngEncoder encoder_;
 };
 
@@ -77,21 +72,19 @@ TEST(ExportColoursTest, GifAndPngShowWhatTheScreenShowed) {
       {"across the restart", {770, 20, {}}, 2, {}},
   };
   for (const ExportCase& c : kCases) {
-    const testing::ScratchFolder folder;
     const std::uint64_t frames = RecordedFrames(c.recording);
     const GifTiming timing(frames, c.gif_step);
     ShownColours shown(c.enlargement);
-    GifWriter gif(folder.Path("crawl.gif"), c.recording.first_frame, timing, c.enlargement);
-    PngPerFrame pngs(folder, c.enlargement);
+    GifEncoder gif(c.recording.first_frame, timing, c.enlargement, EncodingThreads());
+    PngPerFrame pngs(c.enlargement);
     ASSERT_EQ(Record(c.recording, {&shown, &gif, &pngs}, stdout), 0) << c.what;
     gif.Finish();
-    gif.Commit();
     ASSERT_EQ(shown.frames.size(), frames) << c.what;
 
-    const testing::DecodedGif decoded = testing::DecodeGif(folder.Path("crawl.gif"));
+    const testing::DecodedGif decoded = testing::DecodeGif(gif.gif());
     std::size_t image = 0;
     for (std::uint64_t n = 0; n < frames; ++n) {
-      const testing::DecodedPng png = testing::DecodePng(pngs.Path(shown.crawl_frames[n]));
+      const testing::DecodedPng png = testing::DecodePng(pngs.pngs[n]);
       EXPECT_EQ(png.rgb, shown.frames[n]) << c.what << ", PNG of frame " << shown.crawl_frames[n];
       if (!timing.Shows(n)) {
         continue;
@@ -117,20 +110,13 @@ TEST(ExportColoursTest, RgbFramesFollowThePaletteOfEachFrame) {
     first[n] = static_cast<std::uint8_t>(n % 64);
     second[n] = static_cast<std::uint8_t>(63 - n * 7 % 64);
   }
-  const testing::ScratchFolder folder;
-  RgbWriter writer(folder.Path("frames.rgb"));
+  RgbEncoder encoder;
   const platform::ScreenPixels screen(pixels.data(), platform::kVisibleBytes);
-  writer.Add(0, screen, first);
-  writer.Add(1, screen, second);
-  writer.Add(2, screen, first);
-  writer.Finish();
-  writer.Commit();
-  Bytes expected;
   for (const platform::Palette* palette : {&first, &second, &first}) {
-    const Bytes frame = testing::ScreenColours(pixels, *palette);
-    expected.insert(expected.end(), frame.begin(), frame.end());
+    const std::vector<std::uint8_t>& rgb = encoder.Encode(screen, *palette);
+    EXPECT_EQ(Bytes(rgb.begin(), rgb.begin() + kRgbFrameBytes),
+              testing::ScreenColours(pixels, *palette));
   }
-  EXPECT_EQ(testing::ReadFile(folder.Path("frames.rgb")), expected);
 }
 
 }  // namespace
