@@ -41,11 +41,13 @@ struct ToolSetup {
   bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
   // Started in a mount namespace of its own where /proc/self/fd is empty, so
   // that no unnamed temporary can be linked in (root only; it exits with
-  // kCannotHideFds where the system refuses).
+  // kCannotPrepare where the system refuses).
   bool hide_fds = false;
+  // Started as this user, its groups none but its own (root only).
+  std::optional<uid_t> user;
 };
 
-inline constexpr int kCannotHideFds = 125;
+inline constexpr int kCannotPrepare = 125;
 
 // The real adcrawl-capture executable, started at construction. Dropped while
 // it runs, it is killed.
@@ -61,6 +63,8 @@ class ToolProcess {
   // ended first.
   bool AwaitWritingUnder(const std::string& prefix) const;
   void Signal(int signal) const;
+  // Whether it has not ended yet.
+  bool Running() const;
   ToolRun Wait();
 
  private:

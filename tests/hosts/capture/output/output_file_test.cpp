@@ -1,10 +1,12 @@
 #include "hosts/capture/output/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/unique_fd.h"
 #include "support/image_decoders.h"
 #include "support/tool_runner.h"
 
@@ -50,13 +52,14 @@ TEST(OutputFileTest, LeavesNothingWithoutCommitAndKeepsAnOldFile) {
 
 TEST(OutputFileTest, ANewFileInAPrivateFolderIsThereAtOnce) {
   const ScratchFolder folder;
+  const UniqueFd fd(::open(folder.Path("").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   {
-    OutputFile file = OutputFile::CreateNew(folder.Path("frame.png"), "shown/frame.png");
+    OutputFile file = OutputFile::CreateIn(fd.get(), "frame.png", "shown/frame.png");
     file.Write("x", 1);
   }
   EXPECT_EQ(ReadFile(folder.Path("frame.png")), testing::Bytes{'x'});
   try {
-    OutputFile again = OutputFile::CreateNew(folder.Path("frame.png"), "shown/frame.png");
+    OutputFile again = OutputFile::CreateIn(fd.get(), "frame.png", "shown/frame.png");
     ADD_FAILURE() << "made twice";
   } catch (const IoError& error) {
     EXPECT_NE(std::string(error.what()).find("shown/frame.png"), std::string::npos);
