@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Runs the optimised window host on a private Xvfb server for 10 seconds and
-# prints the CPU time it used, its frame rate and how evenly its frames came.
-# Goals: below 5 % of one core; 70.086 frames a second; the 99th percentile of
-# the frame intervals within 2 ms of 1/70.086 s.
+# Runs the optimised window host on private Xvfb servers for 10 seconds each,
+# in a 1280 x 960 window and fullscreen at 3840 x 2160, and prints for each the
+# CPU time it used, the program's pace, how many pictures reached the window
+# and how evenly they came; then the same crawl in weston, on X11 (Xwayland)
+# and on Wayland side by side.
+# Goals: below 5 % of one core at 1280 x 960; the program at 70.086 frames a
+# second at every size (a picture that cannot be shown in time is skipped, the
+# program never waits for it); at 1280 x 960 every picture shown, the 99th
+# percentile of the intervals within 2 ms of 1/70.086 s.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${WINDOW_BENCH_SECONDS:-10}
@@ -23,52 +28,77 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 "1280x1024x$depth" -nolisten tcp 3>"$work/display" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
-
-ADCRAWL_FRAME_LOG="$work/frames.log" "$adcrawl" >/dev/null 2>"$work/stderr" &
-window_host=$!
-timeout 60 xdotool search --sync --name '^adcrawl$' >/dev/null
-sleep 1  # past the start
-
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$window_host/stat"; }
-ticks_before=$(cpu_ticks)
-time_before=$(date +%s.%N)
-frames_before=$(wc -l <"$work/frames.log")
-sleep "$seconds"
-ticks_after=$(cpu_ticks)
-time_after=$(date +%s.%N)
-frames_after=$(wc -l <"$work/frames.log")
-kill -TERM "$window_host"
-wait "$window_host"
-window_host=""
 
-python3 - "$work/frames.log" "$frames_before" "$frames_after" \
-  "$((ticks_after - ticks_before))" "$(getconf CLK_TCK)" "$time_before" "$time_after" "$depth" <<'PYTHON'
+# Starts a private Xvfb of the given size and exports its DISPLAY.
+start_server() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x$depth" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  server=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# measure_window SCREEN LABEL ARGUMENT...: one run on a server of its own.
+measure_window() {
+  local screen=$1 label=$2
+  shift 2
+  rm -f "$work/frames.log"
+  start_server "$screen"
+  ADCRAWL_FRAME_LOG="$work/frames.log" "$adcrawl" "$@" >/dev/null 2>"$work/stderr" &
+  window_host=$!
+  timeout 60 xdotool search --sync --name '^adcrawl$' >/dev/null
+  sleep 1  # past the start
+
+  local ticks_before time_before lines_before ticks_after time_after lines_after
+  ticks_before=$(cpu_ticks)
+  time_before=$(date +%s.%N)
+  lines_before=$(wc -l <"$work/frames.log")
+  sleep "$seconds"
+  ticks_after=$(cpu_ticks)
+  time_after=$(date +%s.%N)
+  lines_after=$(wc -l <"$work/frames.log")
+  kill -TERM "$window_host"
+  wait "$window_host" || true
+  window_host=""
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  server=""
+
+  python3 - "$work/frames.log" "$lines_before" "$lines_after" \
+    "$((ticks_after - ticks_before))" "$(getconf CLK_TCK)" "$time_before" "$time_after" \
+    "$depth" "$label" <<'PYTHON'
 import sys
 
-log, first, last, ticks, ticks_per_second, start, end, depth = sys.argv[1:]
+log, first, last, ticks, ticks_per_second, start, end, depth, label = sys.argv[1:]
 with open(log) as lines:
-    stamps = [int(line.split()[1]) for line in lines][int(first):int(last)]
+    entries = [tuple(map(int, line.split())) for line in lines][int(first):int(last)]
 elapsed = float(end) - float(start)
 period = 1e9 / 70.086
+stamps = [stamp for _, stamp, _ in entries]
+span = (stamps[-1] - stamps[0]) / 1e9
 intervals = [b - a for a, b in zip(stamps, stamps[1:])]
 deviations = sorted(abs(interval - period) for interval in intervals)
 p99 = deviations[min(len(deviations) - 1, int(len(deviations) * 0.99))]
-rate = (len(stamps) - 1) / ((stamps[-1] - stamps[0]) / 1e9)
-print(f"window host over {elapsed:.1f} s under Xvfb at {depth} bits a pixel, 1280 x 960 window")
-print(f"CPU: {100 * int(ticks) / int(ticks_per_second) / elapsed:.1f} % of one core (goal < 5 %)")
-print(f"frame rate: {rate:.3f} frames/s (goal 70.086)")
-print(f"frame interval: mean {sum(intervals) / len(intervals) / 1e6:.3f} ms, "
-      f"99th percentile {p99 / 1e6:.3f} ms from {period / 1e6:.3f} ms (goal within 2 ms), "
+made = entries[-1][2] - entries[0][2]
+print(f"{label}, {elapsed:.1f} s under Xvfb at {depth} bits a pixel")
+print(f"  CPU: {100 * int(ticks) / int(ticks_per_second) / elapsed:.1f} % of one core")
+print(f"  program: {made / span:.3f} frames/s (goal 70.086)")
+print(f"  shown: {(len(stamps) - 1) / span:.3f} pictures/s, {100 * (len(stamps) - 1) / made:.1f} %"
+      " of the program's")
+print(f"  picture interval: mean {sum(intervals) / len(intervals) / 1e6:.3f} ms, "
+      f"99th percentile {p99 / 1e6:.3f} ms from {period / 1e6:.3f} ms, "
       f"longest {max(intervals) / 1e6:.3f} ms")
 PYTHON
+}
 
+measure_window 1280x1024 "1280 x 960 window"
+measure_window 3840x2160 "3840 x 2160 fullscreen" --fullscreen
+
+start_server 1280x1024
 # The same crawl in weston (its X11 backend on the same Xvfb, drawn without a
 # GPU): as an X11 client of weston's Xwayland and as a Wayland client, side by
 # side. Goal: Wayland within twice X11's CPU time and memory.

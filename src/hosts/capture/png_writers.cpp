@@ -32,8 +32,11 @@ std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t
 
 void PngSequenceWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
+  // Made here, so that the folder's list of names is only ever touched by this thread.
+  std::unique_ptr<OutputFile> file(
+      new OutputFile(folder_.Create(FileName(crawl_frame, last_frame_))));
   auto frame = std::make_unique<Frame>();
-  frame->file.reset(new OutputFile(folder_.Create(FileName(crawl_frame, last_frame_))));
+  frame->file = std::move(file);
   std::copy(pixels.begin(), pixels.end(), frame->pixels.begin());
   frame->palette = palette;
   Frame* const job = frame.get();

@@ -5,13 +5,14 @@
 
 namespace adcrawl::window {
 
-// One line per picture shown, "<retrace> <monotonic nanoseconds>", for measuring
-// the window's pace from outside. Only written when asked for.
+// One line per picture shown, "<retrace> <monotonic nanoseconds> <pictures>",
+// for measuring the window's pace from outside: the last is how many pictures
+// the program had made by then, shown or skipped. Only written when asked for.
 class FrameLog {
  public:
   explicit FrameLog(const char* path) : file_(path) {}
 
-  void Record(std::uint64_t retrace);
+  void Record(std::uint64_t retrace, std::uint64_t pictures);
 
  private:
   std::ofstream file_;

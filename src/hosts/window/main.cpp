@@ -24,6 +24,7 @@
 #include "hosts/window/video_start.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_sink.h"
+#include "hosts/window/x11_display.h"
 #include "platform/pc.h"
 #include "platform/real_time_clock.h"
 #include "text/message_file.h"
@@ -67,6 +68,7 @@ struct SdlSession {
 int main(int argc, char** argv) {
   using namespace adcrawl;
   hosts::OpenClosedStandardStreams();
+  window::AllowX11Threads();
   window::WindowOptions options;
   try {
     options = window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));

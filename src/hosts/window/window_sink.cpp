@@ -1,5 +1,6 @@
 #include "hosts/window/window_sink.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "hosts/window/stop_signals.h"
@@ -12,13 +13,20 @@ void WindowSink::ShowFrame(const platform::Frame& frame) {
     return;
   }
   NoteProgress();
+  if (thread_) {
+    if (const std::optional<std::string> failure = thread_->Failure()) {
+      throw platform::HostStop{*failure};
+    }
+    thread_->Post(frame);
+    return;
+  }
   try {
     presenter_->Show(frame.pixels, *frame.palette);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }
   if (log_ != nullptr) {
-    log_->Record(frame.retrace);
+    log_->Record(frame.retrace, ++pictures_);
   }
 }
 
@@ -31,6 +39,11 @@ void WindowSink::ModeSet(std::uint8_t mode) {
     presenter_.emplace(fullscreen_, handed_over_);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
+  }
+  // Xlib takes calls from several threads; the Wayland framebuffer of our own
+  // is drawn in where its events come, on this thread.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    thread_.emplace(*presenter_, log_);
   }
   NoteProgress();
 }
@@ -48,7 +61,9 @@ void WindowSink::KeepOnScreen() {
 }
 
 void WindowSink::Relayout() {
-  if (presenter_) {
+  if (thread_) {
+    thread_->RequestRelayout();
+  } else if (presenter_) {
     presenter_->Relayout();
   }
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hosts/window/frame_log.h"
+#include "hosts/window/presenter_thread.h"
 #include "hosts/window/window_actions.h"
 #include "hosts/window/window_presenter.h"
 #include "platform/host_interfaces.h"
@@ -32,6 +33,9 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
   bool fullscreen_;
   std::optional<unsigned long> handed_over_;
   std::optional<WindowPresenter> presenter_;
+  std::optional<PresenterThread> thread_;
+  std::uint64_t pictures_ =
+      0;  // shown here, without a thread  // after presenter_, which it draws with
 };
 
 }  // namespace adcrawl::window

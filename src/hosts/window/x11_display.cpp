@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -19,7 +20,7 @@ constexpr int kDepthWithoutAlpha = 24;
 XErrorHandler earlier_error_handler = nullptr;
 int lost_line_fd = STDERR_FILENO;
 ::Window watched_window = 0;
-bool window_lost = false;
+std::atomic<bool> window_lost{false};
 
 extern "C" int LostServer(Display* /*display*/) {
   // Xlib cannot go on after this and would end the process itself.
@@ -73,6 +74,8 @@ void CatchLostX11Server() {
   }
   XSetIOErrorHandler(LostServer);
 }
+
+void AllowX11Threads() { XInitThreads(); }
 
 void WatchX11Window(SDL_Window* window) {
   const std::optional<X11Window> x11 = X11Of(window);

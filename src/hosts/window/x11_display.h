@@ -16,6 +16,9 @@ namespace adcrawl::window {
 // covers a server that goes during the start too.
 void CatchLostX11Server();
 
+// The window is drawn in on a thread of its own: before any other call on Xlib.
+void AllowX11Threads();
+
 // From now on, errors from requests on `window` mean that another program
 // destroyed it; X11WindowLost() tells whether that happened.
 void WatchX11Window(SDL_Window* window);

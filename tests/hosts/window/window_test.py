@@ -117,6 +117,13 @@ class Run:
         with open(self.log_path) as log:
             return sum(1 for line in log if line.endswith("\n"))
 
+    def frames_run(self):
+        """How many frames the program has drawn by the last picture shown, at
+        most: pictures that could not be shown in time were skipped."""
+        with open(self.log_path) as log:
+            retraces = [int(line.split()[0]) for line in log if line.endswith("\n")]
+        return retraces[-1] - retraces[0] + 1 if retraces else 0
+
     def wait_for_frames(self, count):
         deadline = time.monotonic() + STARTUP_TIMEOUT
         while self.frames_shown() < count:
@@ -310,7 +317,7 @@ def check_shows_the_crawl(run, helpers, workdir, exact=False):
     shot = run.screenshot()
     # A picture shown late is logged at two retraces, and a display may lag, so
     # every crawl frame so far is a candidate.
-    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir, run.message)
+    frames, colours = headless_frames(helpers, 0, run.frames_run(), workdir, run.message)
     check_picture(shot, frames, colours, exact)
     return shot
 
@@ -505,7 +512,7 @@ def shows_picture_at_any_size(run, helpers, workdir):
 def shows_own_message(run, helpers, workdir):
     """The own message, which the built-in one's frames do not match."""
     shot = check_shows_the_crawl(run, helpers, workdir)
-    frames, colours = headless_frames(helpers, 0, run.frames_shown(), workdir)
+    frames, colours = headless_frames(helpers, 0, run.frames_run(), workdir)
     try:
         check_picture(shot, frames, colours)
     except Failure:
