@@ -19,27 +19,27 @@ bool InGlyphSet(char ch) {
 
 char Capital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
-// A control character as an escape (\t, \x1b), so that the fault stays one
-// line of text.
-std::string Escaped(char control) {
-  if (control == '\t') {
-    return "\\t";
-  }
-  if (control == '\r') {
-    return "\\r";
-  }
-  constexpr std::string_view kHexDigits = "0123456789abcdef";
+std::string Quoted(const std::string& character) {
+  const char quote = character == "'" ? '"' : '\'';
+  return quote + std::string(character) + quote;
+}
+
+// A control character by its code point (U+0009, U+001B), which a terminal
+// shows as it stands and no escape of a host's can be taken for.
+std::string CodePoint(char control) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
   const auto byte = static_cast<unsigned char>(control);
-  return std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xf];
+  return std::string("U+00") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xf];
 }
 
 // The character that starts at `at` as the fault shows it: a UTF-8 lead byte
-// and the continuation bytes it announces, as typed (hosts escape what their
-// terminal cannot show), or a control character escaped.
+// and the continuation bytes it announces, quoted as typed (hosts escape what
+// their terminal cannot show), or a control character by its code point,
+// unquoted.
 std::string CharacterAt(std::string_view line, std::size_t at) {
   const auto lead = static_cast<unsigned char>(line[at]);
   if (lead < ' ' || lead == 0x7f) {
-    return Escaped(line[at]);
+    return CodePoint(line[at]);
   }
   std::size_t length = 1;
   if ((lead & 0xe0) == 0xc0) {
@@ -54,12 +54,7 @@ std::string CharacterAt(std::string_view line, std::size_t at) {
          (static_cast<unsigned char>(line[end]) & 0xc0) == 0x80) {
     ++end;
   }
-  return std::string(line.substr(at, end - at));
-}
-
-std::string Quoted(const std::string& character) {
-  const char quote = character == "'" ? '"' : '\'';
-  return quote + std::string(character) + quote;
+  return Quoted(std::string(line.substr(at, end - at)));
 }
 
 // One line, its end taken off, as the row it gives or its first fault.
@@ -72,7 +67,7 @@ std::optional<MessageFileFault> ReadRow(std::string_view line, int line_number, 
     const char ch = Capital(line[at]);
     if (!InGlyphSet(ch)) {
       return MessageFileFault{line_number, column,
-                              Quoted(CharacterAt(line, at)) + std::string(kNotInFont)};
+                              CharacterAt(line, at) + std::string(kNotInFont)};
     }
     row += ch;
   }

@@ -1,6 +1,7 @@
 #include "support/tool_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -73,6 +74,11 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
                        static_cast<rlim_t>(*setup.file_size_bytes)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (setup.memory_bytes) {
+    const rlimit limit{static_cast<rlim_t>(*setup.memory_bytes),
+                       static_cast<rlim_t>(*setup.memory_bytes)};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
   ::umask(kToolUmask);
   char own_fds[32];
   std::snprintf(own_fds, sizeof own_fds, "/proc/%d/fd", static_cast<int>(::getpid()));
@@ -80,7 +86,11 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
       (::unshare(CLONE_NEWNS) != 0 ||
        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
        ::mount("tmpfs", own_fds, "tmpfs", MS_NOSUID | MS_NODEV, "size=4k") != 0)) {
-    ::_exit(kCannotHideFds);
+    ::_exit(kCannotPrepare);
+  }
+  if (setup.user &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(*setup.user) != 0 || ::setuid(*setup.user) != 0)) {
+    ::_exit(kCannotPrepare);
   }
 }
 
@@ -126,9 +136,7 @@ bool ToolProcess::AwaitWritingUnder(const std::string& prefix) const {
         return true;
       }
     }
-    siginfo_t ended{};
-    if (::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-        ended.si_pid == pid_) {
+    if (!Running()) {
       return false;
     }
     std::this_thread::sleep_for(kPollInterval);
@@ -137,6 +145,12 @@ bool ToolProcess::AwaitWritingUnder(const std::string& prefix) const {
 }
 
 void ToolProcess::Signal(int signal) const { ::kill(pid_, signal); }
+
+bool ToolProcess::Running() const {
+  siginfo_t ended{};
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+         ended.si_pid != pid_;
+}
 
 ToolRun ToolProcess::Wait() {
   int wait_status = 0;

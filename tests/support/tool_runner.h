@@ -33,6 +33,7 @@ struct ToolRun {
 // How the tool is started. It always runs with umask 022.
 struct ToolSetup {
   std::optional<long> file_size_bytes;   // RLIMIT_FSIZE
+  std::optional<long> memory_bytes;      // RLIMIT_AS, as ulimit -v sets it
   bool ignore_file_size_signal = false;  // SIGXFSZ ignored, as a parent may leave it
   bool ignore_pipe_signal = false;       // and SIGPIPE
   int stdout_fd = -1;                    // standard output, instead of a file kept in ToolRun
@@ -41,11 +42,13 @@ struct ToolSetup {
   bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
   // Started in a mount namespace of its own where /proc/self/fd is empty, so
   // that no unnamed temporary can be linked in (root only; it exits with
-  // kCannotHideFds where the system refuses).
+  // kCannotPrepare where the system refuses).
   bool hide_fds = false;
+  // Started as this user, its groups none but its own (root only).
+  std::optional<uid_t> user;
 };
 
-inline constexpr int kCannotHideFds = 125;
+inline constexpr int kCannotPrepare = 125;
 
 // The real adcrawl-capture executable, started at construction. Dropped while
 // it runs, it is killed.
@@ -61,6 +64,8 @@ class ToolProcess {
   // ended first.
   bool AwaitWritingUnder(const std::string& prefix) const;
   void Signal(int signal) const;
+  // Whether it has not ended yet.
+  bool Running() const;
   ToolRun Wait();
 
  private:

@@ -13,9 +13,14 @@ constexpr int kMinimumNumberDigits = 6;
 
 }  // namespace
 
-PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t last_frame,
-                                     Enlargement enlargement)
-    : folder_(folder), last_frame_(last_frame), work_(EncodingThreads()) {
+PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t first_frame,
+                                     std::uint64_t last_frame, Enlargement enlargement)
+    : folder_(folder,
+              [first_frame, last_frame](const std::string& name) {
+                return NamesFrame(name, first_frame, last_frame);
+              }),
+      last_frame_(last_frame),
+      work_(EncodingThreads()) {
   for (std::size_t n = 0; n < work_.workers(); ++n) {
     encoders_.push_back(std::make_unique<FramePngEncoder>(enlargement));
   }
@@ -33,8 +38,7 @@ std::string PngSequenceWriter::FileName(std::uint64_t crawl_frame, std::uint64_t
 void PngSequenceWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
                             const platform::Palette& palette) {
   // Made here, so that the folder's list of names is only ever touched by this thread.
-  std::unique_ptr<OutputFile> file(
-      new OutputFile(folder_.Create(FileName(crawl_frame, last_frame_))));
+  std::unique_ptr<OutputFile> file = folder_.Create(FileName(crawl_frame, last_frame_));
   auto frame = std::make_unique<Frame>();
   frame->file = std::move(file);
   std::copy(pixels.begin(), pixels.end(), frame->pixels.begin());

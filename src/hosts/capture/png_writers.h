@@ -21,7 +21,8 @@ namespace adcrawl::capture {
 // commit.
 class PngSequenceWriter final : public FrameConsumer {
  public:
-  PngSequenceWriter(const std::string& folder, std::uint64_t last_frame, Enlargement enlargement);
+  PngSequenceWriter(const std::string& folder, std::uint64_t first_frame, std::uint64_t last_frame,
+                    Enlargement enlargement);
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;

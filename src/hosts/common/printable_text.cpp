@@ -50,6 +50,18 @@ std::size_t SequenceLength(const std::string& text, std::size_t at) {
   return 0;
 }
 
+// The bidirectional embeddings, overrides and isolates, U+202A..U+202E and
+// U+2066..U+2069, which reorder the text shown after them.
+bool IsBidirectionalControl(const std::string& text, std::size_t at, std::size_t length) {
+  if (length != 3 || static_cast<unsigned char>(text[at]) != 0xe2) {
+    return false;
+  }
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const auto third = static_cast<unsigned char>(text[at + 2]);
+  return (second == 0x80 && third >= 0xaa && third <= 0xae) ||
+         (second == 0x81 && third >= 0xa6 && third <= 0xa9);
+}
+
 void AddEscape(std::string& printable, unsigned char byte) {
   char escape[5];
   std::snprintf(escape, sizeof escape, "\\x%02x", byte);
@@ -69,8 +81,9 @@ std::string PrintableText(const std::string& text) {
       // U+0080..U+009F, the C1 controls, are C2 80..C2 9F.
       const bool c1_control =
           length == 2 && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) <= kLastC1Control;
-      if (length == 0 || c1_control) {
-        const std::size_t escaped = c1_control ? 2 : 1;
+      const bool bidirectional = IsBidirectionalControl(text, at, length);
+      if (length == 0 || c1_control || bidirectional) {
+        const std::size_t escaped = length == 0 ? 1 : length;
         for (std::size_t n = 0; n < escaped; ++n) {
           AddEscape(printable, static_cast<unsigned char>(text[at + n]));
         }
@@ -81,7 +94,10 @@ std::string PrintableText(const std::string& text) {
       }
       continue;
     }
-    if (byte >= kFirstPrintable && byte != kDelete) {
+    if (character == '\\') {
+      // So that an escape in the text cannot pass for one of ours.
+      printable += "\\\\";
+    } else if (byte >= kFirstPrintable && byte != kDelete) {
       printable += character;
     } else if (character == '\n') {
       printable += "\\n";

@@ -29,7 +29,8 @@ std::uint64_t RecordedFrames(const Recording& recording);
 // frame to every consumer as the screen showed it. The program's console
 // writes to `console_stream`. Returns the program's exit status; a run the
 // recording stopped counts as 0. `at_each_retrace` runs before each picture is
-// taken; what it throws ends the run and comes out of Record.
+// taken; what it throws ends the run and comes out of Record. A skip costs at
+// most one cycle, whatever its length.
 int Record(const Recording& recording, const std::vector<FrameConsumer*>& consumers,
            std::FILE* console_stream, const std::function<void()>& at_each_retrace = {});
 

@@ -99,8 +99,15 @@ void GifEncoder::Finish() {
   PutText(gif_, "NETSCAPE2.0");
   gif_.insert(gif_.end(), {3, 1, 0, 0, 0});
   gif_.insert(gif_.end(), first_image.begin(), first_image.end());
+  images_at_ = gif_.size();
   gif_.insert(gif_.end(), images_.begin(), images_.end());
   gif_.push_back(kTrailer);
+}
+
+std::vector<std::uint8_t> GifEncoder::TakeImages() {
+  std::vector<std::uint8_t> taken;
+  taken.swap(images_);
+  return taken;
 }
 
 // Ids follow colours, not palette indices: indices of one colour share an id,

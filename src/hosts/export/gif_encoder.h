@@ -18,10 +18,12 @@ namespace adcrawl::capture {
 // A looping animated GIF whose global colour table holds only the colours the
 // frames show. Each image after the first holds only the rectangle whose
 // colours changed, the unchanged pixels in it free to be transparent. The
-// images wait in memory until Finish: the table, which comes first, is known
-// only then, and so the first image is encoded last, once every colour has its
-// entry. Should the frames show more than 256 colours in all, the images from
-// the first that does not fit on carry tables of their own.
+// table, which comes first, is known only at Finish, and so the first image is
+// encoded last, once every colour has its entry; the images after it can be
+// taken away as they are made (TakeImages), so that the memory a GIF needs
+// does not grow with its frames. Should the frames show more than 256 colours
+// in all, the images from the first that does not fit on carry tables of
+// their own.
 //
 // The images are coded on `threads` threads (none: on the caller's), which
 // changes nothing in the bytes: each image's area is taken from the colour
@@ -33,11 +35,17 @@ class GifEncoder final : public FrameConsumer {
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
-  // Puts the whole file together in gif().
+  // The images made so far that have not been taken, in order; they belong
+  // in the file at images_at(), before any still to come.
+  std::vector<std::uint8_t> TakeImages();
+  // Puts the file together in gif(), with the images not taken.
   void Finish() override;
-  // The GIF's bytes after Finish; empty without a single frame, as there is no
-  // GIF to write then.
+  // The GIF's bytes after Finish, less the images taken; empty without a
+  // single frame, as there is no GIF to write then.
   const std::vector<std::uint8_t>& gif() const { return gif_; }
+  // Where in gif() the images taken belong: after the header, the table and
+  // the first image.
+  std::size_t images_at() const { return images_at_; }
 
  private:
   struct Rectangle {
@@ -92,6 +100,7 @@ class GifEncoder final : public FrameConsumer {
   std::uint16_t first_delay_ = 0;
   std::vector<std::uint8_t> images_;
   std::vector<std::uint8_t> gif_;
+  std::size_t images_at_ = 0;
   std::vector<std::unique_ptr<GifImageCoder>> coders_;  // one a worker
   std::deque<std::unique_ptr<Image>> coding_;           // given to work_, oldest first
   // Last, so that its threads are done before what they use goes.

@@ -1,6 +1,7 @@
 #include "hosts/export/ordered_work.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace adcrawl::capture {
@@ -15,8 +16,13 @@ std::size_t EncodingThreads() {
 }
 
 OrderedWork::OrderedWork(std::size_t threads) {
-  for (std::size_t n = 0; n < threads; ++n) {
-    threads_.emplace_back([this, n] { Work(n); });
+  try {
+    for (std::size_t n = 0; n < threads; ++n) {
+      threads_.emplace_back([this, n] { Work(n); });
+    }
+  } catch (const std::system_error&) {
+    // Short of memory for another thread's stack: the work goes on with the
+    // threads there are, or on the caller's.
   }
 }
 

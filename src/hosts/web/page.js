@@ -100,8 +100,13 @@
       page.status = status;
       if (restarting) {
         restarting = false;
-        // Once the run that ended has left the program.
-        setTimeout(start, 0, false);
+        // Once the run that ended has left the program, unless a press has
+        // started the next one already.
+        setTimeout(function () {
+          if (!page.running) {
+            start(false);
+          }
+        }, 0);
         return;
       }
       say('stopped');
@@ -130,6 +135,9 @@
       }
       if (!page.running) {
         start(false);
+        return;
+      }
+      if (restarting) {
         return;
       }
       restarting = true;

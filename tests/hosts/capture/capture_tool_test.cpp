@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "hosts/export/crawl_icon.h"
 #include "hosts/export/gif_timing.h"
@@ -109,6 +113,56 @@ TEST(CaptureToolTest, CycleBoundaries) {
   const std::vector<Bytes> second_restart = RawFrames({"--skip", "1559", "--frames", "1"});
   ASSERT_EQ(second_restart.size(), 1U);
   EXPECT_EQ(second_restart[0], around_restart[2]) << "1559 equals 779";
+}
+
+// Each frame of a raw file as a hash, read a frame at a time.
+std::vector<std::size_t> FrameHashes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string frame(kFrameBytes, '\0');
+  std::vector<std::size_t> hashes;
+  while (in.read(frame.data(), static_cast<std::streamsize>(frame.size()))) {
+    hashes.push_back(std::hash<std::string>{}(frame));
+  }
+  return hashes;
+}
+
+// A skip past the first cycle runs only to the same frame of an earlier
+// cycle: what it records must be what a run through every restart shows.
+TEST(CaptureToolTest, ALongSkipShowsWhatARealRunShows) {
+  constexpr std::uint64_t kRealFrames = 779 + 3 * 780 + 10;
+  const ScratchFolder folder;
+  const std::string real_path = folder.Path("real.raw");
+  ExpectQuietSuccess(RunTool({"--frames", std::to_string(kRealFrames), "--raw", real_path}));
+  const std::vector<std::size_t> real = FrameHashes(real_path);
+  ASSERT_EQ(real.size(), kRealFrames);
+  const std::uint64_t kSkips[] = {1558, 1559, 1560, 2000, 2338, 2339, 2340, 3118, 3119, 3120};
+  for (const std::uint64_t skip : kSkips) {
+    const std::string path = folder.Path("skip.raw");
+    const std::uint64_t frames = std::min<std::uint64_t>(kRealFrames - skip, 781);
+    ExpectQuietSuccess(RunTool(
+        {"--skip", std::to_string(skip), "--frames", std::to_string(frames), "--raw", path}));
+    const std::vector<std::size_t> skipped = FrameHashes(path);
+    ASSERT_EQ(skipped.size(), frames) << skip;
+    for (std::uint64_t n = 0; n < frames; ++n) {
+      ASSERT_EQ(skipped[n], real[skip + n]) << "--skip " << skip << ", frame " << n;
+    }
+  }
+}
+
+TEST(CaptureToolTest, AnyLengthOfSkipKeepsTheFrameNumbers) {
+  const ScratchFolder folder;
+  const std::string far = "999999999999";
+  // The same frame of the cycle: 779 + (far - 779) mod 780.
+  const std::string near = "819";
+  ExpectQuietSuccess(RunTool({"--skip", far, "--frames", "5", "--key-at", "1000000000000", "--png",
+                              folder.Path("far"), "--raw", folder.Path("far.raw")}));
+  ExpectQuietSuccess(RunTool({"--skip", near, "--frames", "2", "--raw", folder.Path("near.raw")}));
+  EXPECT_EQ(ReadFile(folder.Path("far.raw")), ReadFile(folder.Path("near.raw")));
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path("far"))) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"frame_0999999999999.png", "frame_1000000000000.png"}));
 }
 
 struct KeyCase {
@@ -418,7 +472,7 @@ TEST(CaptureToolTest, AFileThatStandardOutputLeadsToIsNamedAsTheSameFile) {
   const ToolRun run = RunTool({"--raw", "-", "--gif", path}, into_a);
   ::close(fd);
   ExpectOneLineFailure(run, 2, "--raw - --gif a > a");
-  EXPECT_NE(run.err.find("standard output and " + path + " are the same file"), std::string::npos)
+  EXPECT_NE(run.err.find("--raw - and --gif " + path + " are the same file"), std::string::npos)
       << run.err;
 }
 
@@ -459,6 +513,24 @@ TEST(CaptureToolTest, RefusesBinaryFramesForATerminal) {
     EXPECT_EQ(run.status, 2) << output;
     EXPECT_NE(run.err.find("is a terminal"), std::string::npos) << run.err;
   }
+  // Refused before any output is opened: a FIFO given first, which nobody
+  // reads, would hold the tool up for ever.
+  const ScratchFolder folder;
+  const std::string fifo = folder.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  testing::ToolProcess tool({"--frames", "1", "--raw", fifo, "--rgb", "-"}, on_terminal);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (tool.Running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (tool.Running()) {
+    ADD_FAILURE() << "the tool opened the FIFO before it refused the terminal";
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ::close(reader);
+  }
+  const ToolRun run = tool.Wait();
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("standard output is a terminal"), std::string::npos) << run.err;
   ::close(screen);
   ::close(terminal);
 }

@@ -81,8 +81,8 @@ std::vector<MessageCase> Cases() {
               "adcrawl-capture: <file>:1:11: a row holds at most 10 characters"),
       Refuses("91 lines", std::string(91, '\n'),
               "adcrawl-capture: <file>:91:1: a message holds at most 90 lines"),
-      Refuses("a control character, escaped", "OK\n\x1b]0;X\x07\n",
-              R"(adcrawl-capture: <file>:2:1: '\x1b')" + kNotInFont),
+      Refuses("a control character, by its code point", "OK\n\x1b]0;X\x07\n",
+              "adcrawl-capture: <file>:2:1: U+001B" + kNotInFont),
       Refuses("a broken UTF-8 byte, escaped", "OK\xff\n",
               R"(adcrawl-capture: <file>:1:3: '\xff')" + kNotInFont),
   };

@@ -48,7 +48,7 @@ TEST(MessageSourceTest, RefusalsNameTheFile) {
   const std::string long_file = Written(folder, "long.txt", std::string(200'000, '\n'));
   EXPECT_EQ(Refusal(long_file), long_file + ":91:1: a message holds at most 90 lines");
   EXPECT_EQ(Refusal("/dev/zero"),
-            R"(/dev/zero:1:1: '\x00' is not in the crawl's font (A-Z, 0-9 and space))");
+            "/dev/zero:1:1: U+0000 is not in the crawl's font (A-Z, 0-9 and space)");
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ TEST(PrintableTextTest, EscapesControlsAndBrokenUtf8AndKeepsText) {
       // Overlong, a surrogate, past U+10FFFF, cut short at the end.
       {"\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe6\x97",
        R"(\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe6\x97)"},
+      // A backslash typed in a name cannot pass for an escape of ours.
+      {R"(nodir\x1b)", R"(nodir\\x1b)"},
+      // Bidirectional controls, the first and last of each range, and their neighbours kept.
+      {"a\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9"
+       "b \xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5",
+       R"(a\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9b )"
+       "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;

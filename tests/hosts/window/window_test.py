@@ -808,7 +808,7 @@ PLAIN_CASES = {
                                "adcrawl: '--fullscreen' takes no value (see --help)"),
     # A message refused before any display is tried: status 2, not 1.
     "message_refused": PlainCase("none", ["--message", MESSAGE], 2,
-                                 "adcrawl: " + MESSAGE + ":2:5: '\\x1b' is not in the crawl's font "
+                                 "adcrawl: " + MESSAGE + ":2:5: U+001B is not in the crawl's font "
                                  "(A-Z, 0-9 and space)", message="OUR\nBBS \x1b[2J\n"),
     "message_missing": PlainCase("none", ["--message", "/nonexistent/ad.txt"], 2,
                                  "adcrawl: cannot read the message /nonexistent/ad.txt: "

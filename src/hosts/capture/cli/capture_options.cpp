@@ -73,7 +73,10 @@ std::uint64_t Number(const OptionRow& row, const std::string& text) {
 
 OutputRequest Output(const OptionRow& row, const std::string& path) {
   if (path.empty()) {
-    throw UsageError(OptionName(row) + " needs a file name, not an empty one");
+    throw UsageError(
+        OptionName(row) +
+        (row.output == ExportKind::kPngFolder ? " needs a folder name" : " needs a file name") +
+        ", not an empty one");
   }
   if (row.output == ExportKind::kPngFolder && path == kStandardOutputName) {
     throw UsageError(OptionName(row) + " needs a folder, not standard output");
@@ -95,7 +98,17 @@ std::string Refusal(int result, char* const* argv) {
   if (optopt != 0) {
     return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
   }
-  return "unknown or ambiguous option '" + word + "'";
+  const std::string typed = word.substr(2, word.find('=') - 2);
+  std::string candidates;
+  for (const option& entry : LongOptions()) {
+    if (entry.name != nullptr && std::string(entry.name).rfind(typed, 0) == 0) {
+      candidates += std::string(candidates.empty() ? "" : ", ") + "--" + entry.name;
+    }
+  }
+  if (!typed.empty() && candidates.find(',') != std::string::npos) {
+    return "option '--" + typed + "' is ambiguous: it could be " + candidates;
+  }
+  return "unknown option '" + word + "'";
 }
 
 void Read(const OptionRow& row, const std::string& value, CaptureOptions& options) {
@@ -140,6 +153,15 @@ void CheckConsistency(const CaptureOptions& options) {
 }
 
 }  // namespace
+
+std::string OptionNameOf(ExportKind kind) {
+  for (const OptionRow& row : CaptureOptionTable()) {
+    if (row.output == kind) {
+      return OptionName(row);
+    }
+  }
+  return {};
+}
 
 std::uint64_t StillFrame(const CaptureOptions& options) {
   return options.still_frame.value_or(options.recording.first_frame);

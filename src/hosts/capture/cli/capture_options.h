@@ -38,6 +38,9 @@ struct CaptureOptions {
   int icon_size = kDefaultIconSize;
 };
 
+// "--raw" for ExportKind::kRaw.
+std::string OptionNameOf(ExportKind kind);
+
 // The crawl frame a still shows.
 std::uint64_t StillFrame(const CaptureOptions& options);
 

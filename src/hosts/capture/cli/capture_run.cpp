@@ -7,7 +7,7 @@
 #include "hosts/capture/cli/exports.h"
 #include "hosts/capture/cli/output_checks.h"
 #include "hosts/capture/cli/progress_line.h"
-#include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/cli/put_in_place.h"
 #include "hosts/capture/output/stop_signals.h"
 #include "hosts/common/message_source.h"
 
@@ -37,23 +37,7 @@ int RunCapture(const CaptureOptions& options) {
   for (FrameConsumer* consumer : consumers) {
     consumer->Finish();
   }
-  const StopSignalsHeld held;
-  ThrowIfStopped();
-  // Renames within their folders, which fail hardly ever; one that does cannot
-  // take back those before it.
-  std::size_t committed = 0;
-  try {
-    for (FrameConsumer* consumer : consumers) {
-      consumer->Commit();
-      ++committed;
-    }
-  } catch (const IoError& error) {
-    if (committed == 0) {
-      throw;
-    }
-    throw IoError(std::string(error.what()) + "; the " + std::to_string(committed) +
-                  " output(s) before it were already put in place");
-  }
+  PutInPlace(consumers);
   return status;
 }
 

@@ -21,7 +21,8 @@ std::unique_ptr<FrameConsumer> OpenExport(const CaptureOptions& options,
     case ExportKind::kPalette:
       return std::make_unique<PaletteWriter>(output.path);
     case ExportKind::kPngFolder:
-      return std::make_unique<PngSequenceWriter>(output.path, recording.first_frame + frames - 1,
+      return std::make_unique<PngSequenceWriter>(output.path, recording.first_frame,
+                                                 recording.first_frame + frames - 1,
                                                  options.enlargement);
     case ExportKind::kPngStill:
       return std::make_unique<PngStillWriter>(output.path, StillFrame(options),

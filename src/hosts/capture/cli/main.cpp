@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,11 @@ int main(int argc, char** argv) {
     return Fail(error.what(), kIoFailure);
   } catch (const Stopped& stop) {
     EndAsSignalled(stop.signal);
+  } catch (const std::bad_alloc&) {
+    // Caught, so that every temporary went on the way here.
+    return Fail("out of memory", kIoFailure);
+  } catch (const std::exception& error) {
+    return Fail(error.what(), kIoFailure);
   }
   return 0;
 }

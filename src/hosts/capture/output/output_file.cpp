@@ -10,38 +10,29 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/entry_checks.h"
+#include "hosts/capture/output/extended_attributes.h"
 #include "hosts/capture/output/stop_signals.h"
+#include "hosts/capture/output/temporary_names.h"
 
 namespace adcrawl::capture {
 namespace {
 
 constexpr mode_t kNewFilePermissions = 0666;
-constexpr int kNameAttempts = 100;
-constexpr int kRandomLetters = 8;
-
-std::string RandomTemporaryName() {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
-  std::string name = kTemporaryPrefix;
-  for (int n = 0; n < kRandomLetters; ++n) {
-    name += kLetters[letter(random)];
-  }
-  return name;
-}
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // The owner and group where allowed, then the mode: set-user-ID and
-// set-group-ID bits only for the same owner and group as before.
+// set-group-ID bits only for the same owner and group as before. Then the
+// extended attributes, whose ACL agrees with that mode.
 void TakeOver(int fd, const OutputTarget::Replaced& replaced) {
   constexpr mode_t kPermissionBits = 0777;
   const bool same_owner = ::fchown(fd, replaced.owner, replaced.group) == 0;
   ::fchmod(fd, same_owner ? replaced.mode : replaced.mode & kPermissionBits);
+  CopyExtendedAttributes(replaced.path, fd, same_owner);
 }
 
 // A stream socket on the file system, which open() cannot reach.
@@ -69,6 +60,10 @@ int ConnectSocket(const std::string& path) {
 
 }  // namespace
 
+UsageError TerminalRefusal(const std::string& shown_as) {
+  return UsageError(shown_as + " is a terminal, and the frames are binary: redirect it");
+}
+
 OutputFile::OutputFile(const std::string& path, Content content) : shown_as_(ShownName(path)) {
   const OutputTarget target = ResolveOutputTarget(path);
   standard_output_ = target.standard_output;
@@ -79,8 +74,11 @@ OutputFile::OutputFile(const std::string& path, Content content) : shown_as_(Sho
   }
 }
 
-OutputFile OutputFile::CreateNew(const std::string& path, const std::string& shown_as) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFilePermissions);
+OutputFile OutputFile::CreateIn(int folder_fd, const std::string& name,
+                                const std::string& shown_as) {
+  const int fd =
+      ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+               kNewFilePermissions);
   if (fd < 0) {
     throw IoErrorFromErrno("cannot create", shown_as);
   }
@@ -113,9 +111,7 @@ void OutputFile::OpenTemporary(const OutputTarget& target) {
   if (fd_ < 0) {
     throw IoErrorFromErrno("cannot create", shown_as_);
   }
-  if (target.replaced) {
-    TakeOver(fd_, *target.replaced);
-  }
+  replaced_ = target.replaced;
 }
 
 void OutputFile::OpenStream(const std::string& path, const OutputTarget& target, Content content) {
@@ -137,7 +133,7 @@ void OutputFile::OpenStream(const std::string& path, const OutputTarget& target,
     }
   }
   if (content == Content::kBinary && ::isatty(fd_) != 0) {
-    throw UsageError(shown_as_ + " is a terminal, and the frames are binary: redirect it");
+    throw TerminalRefusal(shown_as_);
   }
 }
 
@@ -182,6 +178,10 @@ void OutputFile::Finish() {
   if (folder_fd_ < 0) {
     return;
   }
+  // After the last write, which would drop a set-user-ID bit for a user other than root.
+  if (replaced_) {
+    TakeOver(fd_, *replaced_);
+  }
   if (::fsync(fd_) != 0) {
     throw IoErrorFromErrno("cannot write", shown_as_);
   }
@@ -209,7 +209,8 @@ void OutputFile::LinkHidden() {
 }
 
 // What has appeared at the path since the start must neither make the rename
-// fail (a folder) nor be replaced by it (a device, a FIFO, a socket).
+// fail (a folder, an immutable file) nor be replaced by it (a device, a FIFO,
+// a socket).
 void OutputFile::CheckStillReplaceable() const {
   struct stat status {};
   if (::fstatat(folder_fd_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -219,6 +220,7 @@ void OutputFile::CheckStillReplaceable() const {
   if (::fstatat(folder_fd_, name_.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode)) {
     throw IoError(shown_as_ + " is no longer a regular file or a new name");
   }
+  CheckReplaceableEntry(folder_fd_, name_, shown_as_);
 }
 
 void OutputFile::Commit() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/output_target.h"
 
 namespace adcrawl::capture {
@@ -20,9 +22,9 @@ class OutputFile {
   // Throws IoError when nothing can be written there, and UsageError for binary
   // bytes to a terminal.
   explicit OutputFile(const std::string& path, Content content = Content::kBinary);
-  // A new file created under its name at once, for a folder nobody else looks
-  // into; messages call it `shown_as`.
-  static OutputFile CreateNew(const std::string& path, const std::string& shown_as);
+  // A new file created at once as `name` in a folder nobody else looks into;
+  // messages call it `shown_as`.
+  static OutputFile CreateIn(int folder_fd, const std::string& name, const std::string& shown_as);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -36,6 +38,10 @@ class OutputFile {
   // Puts a file in place: a rename within its folder.
   void Commit();
 
+  const std::string& shown_as() const { return shown_as_; }
+  // The folder of a file put in place by Commit; -1 for a stream.
+  int folder() const { return folder_fd_; }
+
  private:
   OutputFile(std::string shown_as, int fd) : shown_as_(std::move(shown_as)), fd_(fd) {}
   void OpenTemporary(const OutputTarget& target);
@@ -47,12 +53,16 @@ class OutputFile {
   std::string name_;             // in folder_fd_, for a file put in place by Commit
   std::string named_temporary_;  // the hidden name in folder_fd_, once there is one
   int folder_fd_ = -1;           // the folder of a file put in place by Commit
+  std::optional<OutputTarget::Replaced> replaced_;  // what the file takes over at Finish
   int fd_ = -1;
   bool standard_output_ = false;
   bool committed_ = false;
 };
 
 inline constexpr const char* kStandardOutputName = "-";
+
+// The refusal of binary bytes for a terminal.
+UsageError TerminalRefusal(const std::string& shown_as);
 
 // The name the capture tool gives the temporaries it makes beside an output.
 inline constexpr const char* kTemporaryPrefix = ".adcrawl-capture-";

@@ -1,5 +1,6 @@
 #include "hosts/capture/output/output_target.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,10 @@
 #include <string_view>
 
 #include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/entry_checks.h"
+#include "hosts/capture/output/folder_place.h"
 #include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/unique_fd.h"
 #include "hosts/common/standard_streams.h"
 
 namespace adcrawl::capture {
@@ -67,12 +71,31 @@ void CheckWritableFolder(const std::string& folder, const std::string& path) {
   }
 }
 
-PathIdentity IdentityOfDescriptor(int descriptor, const std::string& path) {
+PathIdentity IdentityOfDescriptor(int descriptor) {
   struct stat status {};
   if (::fstat(descriptor, &status) != 0) {
-    return {0, 0, path};
+    return {};
   }
-  return {status.st_dev, status.st_ino, {}};
+  PathIdentity identity;
+  identity.device = status.st_dev;
+  identity.inode = status.st_ino;
+  return identity;
+}
+
+void RefuseBlockDevice(const struct stat& status, const std::string& path) {
+  if (S_ISBLK(status.st_mode)) {
+    throw IoError(ShownName(path) + " is a block device, which an export would overwrite");
+  }
+}
+
+// What a rename into the folder would find in its way.
+void CheckReplaceable(const OutputTarget& target, const std::string& path) {
+  const UniqueFd folder(::open(target.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.valid()) {
+    throw IoErrorFromErrno("cannot create", path);
+  }
+  CheckChangeableFolder(folder.get(), "the folder of " + path);
+  CheckReplaceableEntry(folder.get(), target.name, path);
 }
 
 }  // namespace
@@ -88,9 +111,10 @@ OutputTarget ResolveOutputTarget(const std::string& path) {
     if (::fstat(*descriptor, &status) != 0) {
       throw IoErrorFromErrno("cannot write", ShownName(path));
     }
+    RefuseBlockDevice(status, path);
     target.kind = OutputTarget::Kind::kStream;
     target.descriptor = *descriptor;
-    target.standard_output = IdentityOf(path) == standard_output;
+    target.standard_output = SameFile(IdentityOf(path), standard_output);
     return target;
   }
   struct stat status {};
@@ -98,71 +122,56 @@ OutputTarget ResolveOutputTarget(const std::string& path) {
     if (S_ISDIR(status.st_mode)) {
       throw IoError(path + " is a folder");
     }
+    RefuseBlockDevice(status, path);
     if (!S_ISREG(status.st_mode)) {
       target.kind =
           S_ISSOCK(status.st_mode) ? OutputTarget::Kind::kSocket : OutputTarget::Kind::kStream;
-      target.standard_output = IdentityOf(path) == standard_output;
+      target.standard_output = SameFile(IdentityOf(path), standard_output);
       return target;
     }
     target.replaced =
-        OutputTarget::Replaced{status.st_mode & kModeBits, status.st_uid, status.st_gid};
+        OutputTarget::Replaced{path, status.st_mode & kModeBits, status.st_uid, status.st_gid};
   } else if (errno != ENOENT) {
     throw IoErrorFromErrno("cannot write", path);
+  }
+  if (path.back() == '/') {
+    throw IoError(path + " names a folder, not a file");
   }
   target.folder = FolderOf(path);
   target.name = std::filesystem::path(path).filename().string();
   CheckWritableFolder(target.folder, path);
+  CheckReplaceable(target, path);
   return target;
 }
 
-FolderTarget ResolveFolderTarget(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    if (errno != ENOENT) {
-      throw IoErrorFromErrno("cannot create folder", path);
-    }
-    const std::string parent = FolderOf(path);
-    CheckWritableFolder(parent, path);
-    return {false, parent};
-  }
-  if (!S_ISDIR(status.st_mode)) {
-    throw IoError(path + " is not a folder");
-  }
-  if (::access(path.c_str(), W_OK | X_OK) != 0) {
-    throw IoErrorFromErrno("cannot write into", path);
-  }
-  // Beside the folder, so that nothing in it changes before the commit; inside
-  // it only where the rename could not reach it from there.
-  std::error_code error;
-  const std::string parent = std::filesystem::canonical(path, error).parent_path().string();
-  struct stat parent_status {};
-  if (!error && ::stat(parent.c_str(), &parent_status) == 0 &&
-      parent_status.st_dev == status.st_dev && ::access(parent.c_str(), W_OK | X_OK) == 0) {
-    return {true, parent};
-  }
-  return {true, path};
+bool SameFile(const PathIdentity& one, const PathIdentity& other) {
+  return (one.inode != 0 && one.device == other.device && one.inode == other.inode) ||
+         (one.folder_inode != 0 && one.folder_device == other.folder_device &&
+          one.folder_inode == other.folder_inode && one.name == other.name);
 }
 
 PathIdentity IdentityOf(const std::string& path) {
   if (const std::optional<int> descriptor = DescriptorNamed(path)) {
-    return IdentityOfDescriptor(*descriptor, path);
+    return IdentityOfDescriptor(*descriptor);
   }
+  const std::string normal = FolderPath(path);
+  PathIdentity identity;
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) {
-    return {status.st_dev, status.st_ino, {}};
+  if (::stat(normal.c_str(), &status) == 0) {
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
   }
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-  if (error) {
-    resolved = absolute.lexically_normal();
+  const std::filesystem::path name = std::filesystem::path(normal).filename();
+  if (!name.empty() && name != "." && name != ".." &&
+      ::stat(FolderOf(normal).c_str(), &status) == 0) {
+    identity.folder_device = status.st_dev;
+    identity.folder_inode = status.st_ino;
+    identity.name = name.string();
   }
-  return {0, 0, resolved.string()};
+  return identity;
 }
 
-PathIdentity IdentityOfStandardOutput() {
-  return IdentityOfDescriptor(STDOUT_FILENO, kStandardOutputName);
-}
+PathIdentity IdentityOfStandardOutput() { return IdentityOfDescriptor(STDOUT_FILENO); }
 
 mode_t AllowedByUmask(mode_t permissions) {
   const mode_t mask = umask(0);

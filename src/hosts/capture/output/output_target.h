@@ -18,8 +18,10 @@ struct OutputTarget {
   int descriptor = -1;  // a stream that names one of the process's descriptors
   std::string folder;
   std::string name;  // the last part of the path, inside `folder`
-  // A regular file replaced: the new one gets its owner, group and mode.
+  // A regular file replaced: the new one gets its owner, group, mode and
+  // extended attributes.
   struct Replaced {
+    std::string path;
     mode_t mode;
     uid_t owner;
     gid_t group;
@@ -29,29 +31,25 @@ struct OutputTarget {
 };
 
 // What is at `path`. Throws IoError when no file can be written there: a folder,
-// a folder that is missing or not writable, or a standard stream that was
-// closed when the tool started.
+// a block device, a folder that is missing or not writable, a file that the
+// rename could not replace, or a standard stream that was closed when the tool
+// started.
 OutputTarget ResolveOutputTarget(const std::string& path);
 
-// Where the PNG frames of a folder output are made before the commit.
-struct FolderTarget {
-  bool exists = false;        // frames are moved into it; else the folder is renamed into place
-  std::string private_place;  // where the private folder goes
-};
-
-// Throws IoError when frames cannot be put there.
-FolderTarget ResolveFolderTarget(const std::string& path);
-
-// Equal for two paths exactly when they reach the same file: by device and
-// inode where it exists, by absolute path with the symbolic links of the
-// existing part resolved where it does not.
+// Whether two paths reach the same file: the same file or folder where one
+// exists (a symbolic link to it included, or a folder bound elsewhere), or the
+// same name in the same folder, which is how two new names meet.
 struct PathIdentity {
-  dev_t device = 0;
+  dev_t device = 0;  // of what is there; inode 0 where nothing is
   ino_t inode = 0;
-  std::string path;
-  bool operator==(const PathIdentity&) const = default;
+  dev_t folder_device = 0;  // of the folder that holds the name; inode 0 without one
+  ino_t folder_inode = 0;
+  std::string name;
 };
 
+bool SameFile(const PathIdentity& one, const PathIdentity& other);
+
+// A trailing slash or "." at its end is the same path without it.
 PathIdentity IdentityOf(const std::string& path);
 PathIdentity IdentityOfStandardOutput();
 

@@ -8,81 +8,126 @@
 #include <cstdio>
 
 #include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/entry_checks.h"
+#include "hosts/capture/output/temporary_names.h"
 
 namespace adcrawl::capture {
 namespace {
 
 constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kPrivatePermissions = 0700;
 
 }  // namespace
 
-PrivateFolder::PrivateFolder(const std::string& destination) : destination_(destination) {
-  const FolderTarget target = ResolveFolderTarget(destination);
-  destination_exists_ = target.exists;
-  std::string pattern = target.private_place + "/" + kTemporaryPrefix + "XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
+PrivateFolder::PrivateFolder(const std::string& destination, const WillMake& will_make)
+    : place_(OpenFolderPlace(destination, will_make)) {
+  for (int attempt = 0; attempt < kNameAttempts && name_.empty(); ++attempt) {
+    const std::string name = RandomTemporaryName();
+    if (::mkdirat(place_.place.get(), name.c_str(), kPrivatePermissions) == 0) {
+      name_ = name;
+    } else if (errno != EEXIST) {
+      break;
+    }
+  }
+  if (name_.empty()) {
     throw IoErrorFromErrno("cannot create folder", destination);
   }
-  path_ = pattern;
+  folder_ = UniqueFd(
+      ::openat(place_.place.get(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (!folder_.valid() || ::fstat(folder_.get(), &status) != 0 || status.st_uid != ::geteuid()) {
+    // Not the folder just made: someone took its name at once. It is not ours to remove.
+    name_.clear();
+    throw IoError("cannot create folder " + destination + ": its private folder was replaced");
+  }
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
 }
 
 PrivateFolder::~PrivateFolder() {
-  if (committed_) {
+  if (committed_ || name_.empty()) {
     return;
   }
   for (const std::string& name : names_) {
-    ::unlink((path_ + "/" + name).c_str());
+    ::unlinkat(folder_.get(), name.c_str(), 0);
   }
-  ::rmdir(path_.c_str());
+  RemoveItsName();
 }
 
-OutputFile PrivateFolder::Create(const std::string& name) {
+bool PrivateFolder::StillAtItsName() const {
+  struct stat status {};
+  return ::fstatat(place_.place.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         status.st_dev == device_ && status.st_ino == inode_;
+}
+
+void PrivateFolder::RemoveItsName() const {
+  if (StillAtItsName()) {
+    ::unlinkat(place_.place.get(), name_.c_str(), AT_REMOVEDIR);
+  }
+}
+
+std::unique_ptr<OutputFile> PrivateFolder::Create(const std::string& name) {
+  std::unique_ptr<OutputFile> file(
+      new OutputFile(OutputFile::CreateIn(folder_.get(), name, place_.shown + "/" + name)));
+  // Only once it is ours: a name taken by someone else is theirs to keep.
   names_.push_back(name);
-  return OutputFile::CreateNew(path_ + "/" + name, destination_ + "/" + name);
+  return file;
 }
 
 void PrivateFolder::Finish() {
-  const int folder = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0 || ::syncfs(folder) != 0) {
-    const int error = errno;
-    if (folder >= 0) {
-      ::close(folder);
-    }
-    errno = error;
-    throw IoErrorFromErrno("cannot write", destination_);
+  if (::syncfs(folder_.get()) != 0) {
+    throw IoErrorFromErrno("cannot write", place_.shown);
   }
-  ::close(folder);
-  if (!destination_exists_) {
-    ::chmod(path_.c_str(), AllowedByUmask(kPermissionBits));
+  if (!place_.destination.valid()) {
+    ::fchmod(folder_.get(), AllowedByUmask(kPermissionBits));
     return;
   }
   for (const std::string& name : names_) {
-    const std::string target = destination_ + "/" + name;
+    const std::string shown = place_.shown + "/" + name;
+    CheckReplaceableEntry(place_.destination.get(), name, shown);
     struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0) {
-      continue;
+    if (::fstatat(place_.destination.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode)) {
+      ::fchmodat(folder_.get(), name.c_str(), status.st_mode & kPermissionBits, 0);
     }
-    if (S_ISDIR(status.st_mode)) {
-      throw IoError(target + " is a folder");
-    }
-    if (S_ISREG(status.st_mode)) {
-      ::chmod((path_ + "/" + name).c_str(), status.st_mode & kPermissionBits);
+  }
+}
+
+void PrivateFolder::MoveFilesInto(int destination) const {
+  for (const std::string& name : names_) {
+    if (::renameat(folder_.get(), name.c_str(), destination, name.c_str()) != 0) {
+      throw IoErrorFromErrno("cannot write", place_.shown + "/" + name);
     }
   }
 }
 
 void PrivateFolder::Commit() {
-  if (!destination_exists_ && std::rename(path_.c_str(), destination_.c_str()) == 0) {
+  if (place_.destination.valid()) {
+    MoveFilesInto(place_.destination.get());
+    RemoveItsName();
     committed_ = true;
     return;
   }
-  // The destination was there, or has appeared since the start.
-  for (const std::string& name : names_) {
-    if (std::rename((path_ + "/" + name).c_str(), (destination_ + "/" + name).c_str()) != 0) {
-      throw IoErrorFromErrno("cannot write", destination_ + "/" + name);
-    }
+  if (!StillAtItsName()) {
+    throw IoError("cannot create folder " + place_.shown + ": its private folder was moved");
   }
-  ::rmdir(path_.c_str());
+  if (::renameat2(place_.place.get(), name_.c_str(), place_.parent.get(), place_.name.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+    committed_ = true;
+    return;
+  }
+  if (errno != EEXIST) {
+    throw IoErrorFromErrno("cannot create folder", place_.shown);
+  }
+  // Something has appeared at the name since the start: only a folder takes the files.
+  const UniqueFd appeared(::openat(place_.parent.get(), place_.name.c_str(),
+                                   O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!appeared.valid()) {
+    throw IoError("cannot create folder " + place_.shown +
+                  ": something other than a folder has appeared at its name");
+  }
+  MoveFilesInto(appeared.get());
+  RemoveItsName();
   committed_ = true;
 }
 

@@ -2,16 +2,22 @@
 // must hold after each, run against the built tool.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "hosts/capture/output/output_file.h"
 #include "output_scene.h"
 #include "support/tool_runner.h"
 
@@ -27,7 +33,17 @@ using testing::ToolProcess;
 using testing::ToolRun;
 using testing::ToolSetup;
 
-enum class Needs { kNothing, kRoot, kNotRoot };
+enum class Needs { kNothing, kRoot };
+
+// What the test does to the scratch folder while the tool is held up writing
+// the FIFO "paced", which the test itself reads, so that the change comes at
+// a known point of the run: after the outputs were opened, before the commit.
+enum class Meanwhile {
+  kNothing,
+  kFolderSwappedForLink,    // png moved to png.orig, a link to victim put at png
+  kLinkAtNewName,           // a link to victim put at png
+  kPrivateFolderExchanged,  // the private folder and a link to victim swap names
+};
 
 struct OutputCase {
   const char* what = "";
@@ -43,8 +59,12 @@ struct OutputCase {
   // Every entry in the scratch folder afterwards: "old 600" (the old bytes),
   // "new 644" (other bytes), "fifo", "link -> x", "folder", "device 1,3".
   std::map<std::string, std::string> after = {};
-  long read = -1;  // bytes the FIFO's or the pipe's reader got
+  long read = -1;            // bytes the FIFO's or the pipe's reader got
+  std::string message = {};  // a part of the one line on standard error
   Needs needs = Needs::kNothing;
+  // Run as a user who is not root: as root, the tool runs as nobody.
+  bool unprivileged = false;
+  Meanwhile meanwhile = Meanwhile::kNothing;
 };
 
 const std::string kLongName(250, 'n');
@@ -88,13 +108,13 @@ const OutputCase kCases[] = {
      .arguments = {"--frames", "2", "--raw", "@/ro/x.raw"},
      .status = 1,
      .after = {{"ro", "folder"}},
-     .needs = Needs::kNotRoot},
+     .unprivileged = true},
     {.what = "an unwritable folder for --png",
      .things = {{Make::kUnwritableFolder, "ro"}},
      .arguments = {"--frames", "2", "--png", "@/ro/png"},
      .status = 1,
      .after = {{"ro", "folder"}},
-     .needs = Needs::kNotRoot},
+     .unprivileged = true},
     {.what = "a full file system",
      .things = {{Make::kSmallFileSystem, "small"}, {Make::kOldFile, "small/old.raw"}},
      .arguments = {"--frames", "3", "--palette", "@/small/p", "--raw", "@/small/old.raw"},
@@ -195,6 +215,123 @@ const OutputCase kCases[] = {
                {"png/frame_000000.png", "new 644"},
                {"png/frame_000001.png", "new 600"},
                {"png/notes", "old 600"}}},
+    {.what = "--png with a trailing slash makes its folder",
+     .arguments = {"--frames", "1", "--png", "@/frames/"},
+     .after = {{"frames", "folder"}, {"frames/frame_000000.png", "new 644"}}},
+    {.what = "--png with two trailing slashes",
+     .arguments = {"--frames", "1", "--png", "@/frames//"},
+     .after = {{"frames", "folder"}, {"frames/frame_000000.png", "new 644"}}},
+    {.what = "--png with dot components",
+     .arguments = {"--frames", "1", "--png", "@/./frames/."},
+     .after = {{"frames", "folder"}, {"frames/frame_000000.png", "new 644"}}},
+    {.what = "--png into a folder named with a trailing slash",
+     .things = {{Make::kFolder, "frames"}},
+     .arguments = {"--frames", "1", "--png", "@/frames/"},
+     .after = {{"frames", "folder"}, {"frames/frame_000000.png", "new 644"}}},
+    {.what = "--png q and --png q/ are one folder",
+     .arguments = {"--frames", "1", "--png", "@/q", "--png", "@/q/"},
+     .status = 2,
+     .message = "/q and --png "},
+    {.what = "--raw q and --png q/ are one name",
+     .arguments = {"--frames", "1", "--raw", "@/q", "--png", "@/q/"},
+     .status = 2,
+     .message = "are the same file"},
+    {.what = "two new names through a bind mount",
+     .things = {{Make::kFolder, "a"}, {Make::kBindMount, "b", "a"}},
+     .arguments = {"--frames", "1", "--raw", "@/a/q", "--palette", "@/b/q"},
+     .status = 2,
+     .after = {{"a", "folder"}, {"b", "folder"}},
+     .message = "are the same file",
+     .needs = Needs::kRoot},
+    {.what = "--png into a folder mounted on its own, whose parent a rename cannot reach",
+     .things = {{Make::kFolder, "src"}, {Make::kBindMount, "png", "src"}},
+     .arguments = {"--frames", "1", "--png", "@/png"},
+     .after = {{"png", "folder"},
+               {"png/frame_000000.png", "new 644"},
+               {"src", "folder"},
+               {"src/frame_000000.png", "new 644"}},
+     .needs = Needs::kRoot},
+    {.what = "a block device",
+     .things = {{Make::kBlockDevice, "disk"}},
+     .arguments = {"--frames", "1", "--raw", "@/disk"},
+     .status = 1,
+     .after = {{"disk", "block device"}},
+     .message = "is a block device",
+     .needs = Needs::kRoot},
+    {.what = "a folder at a frame's name, found before the run",
+     .things = {{Make::kFolder, "png"}, {Make::kFolder, "png/frame_000001.png"}},
+     .arguments = {"--frames", "20000", "--png", "@/png"},
+     .status = 1,
+     .after = {{"png", "folder"}, {"png/frame_000001.png", "folder"}},
+     .message = "frame_000001.png is a folder"},
+    {.what = "a FIFO at a frame's name, found before the run",
+     .things = {{Make::kFolder, "png"}, {Make::kFifo, "png/frame_000100.png"}},
+     .arguments = {"--frames", "20000", "--png", "@/png"},
+     .status = 1,
+     .after = {{"png", "folder"}, {"png/frame_000100.png", "fifo"}},
+     .read = 0,
+     .message = "frame_000100.png is not a regular file"},
+    {.what = "an immutable file, found before the run",
+     .things = {{Make::kOldFile, "old.raw"}, {Make::kImmutable, "old.raw"}},
+     .arguments = {"--frames", "20000", "--palette", "@/old.raw"},
+     .status = 1,
+     .after = {{"old.raw", "old 600"}},
+     .message = "old.raw is immutable",
+     .needs = Needs::kRoot},
+    {.what = "an append-only frame, found before the run",
+     .things = {{Make::kFolder, "png"},
+                {Make::kOldFile, "png/frame_000001.png"},
+                {Make::kAppendOnly, "png/frame_000001.png"}},
+     .arguments = {"--frames", "20000", "--png", "@/png"},
+     .status = 1,
+     .after = {{"png", "folder"}, {"png/frame_000001.png", "old 600"}},
+     .message = "frame_000001.png is append-only",
+     .needs = Needs::kRoot},
+    {.what = "another user's file in a sticky folder, found before the run",
+     .things = {{Make::kStickyFolder, "shared"}, {Make::kOldFile, "shared/old.raw"}},
+     .arguments = {"--frames", "20000", "--palette", "@/shared/old.raw"},
+     .status = 1,
+     .after = {{"shared", "folder"}, {"shared/old.raw", "old 600"}},
+     .message = "belongs to another user",
+     .needs = Needs::kRoot,
+     .unprivileged = true},
+    {.what = "the folder swapped for a link while --png runs",
+     .things = {{Make::kFolder, "png"},
+                {Make::kFolder, "victim"},
+                {Make::kOldFile, "victim/frame_000000.png"}},
+     .arguments = {"--frames", "2", "--png", "@/png", "--raw", "@/paced"},
+     .after = {{"png", "link -> victim"},
+               {"png.orig", "folder"},
+               {"png.orig/frame_000000.png", "new 644"},
+               {"png.orig/frame_000001.png", "new 644"},
+               {"victim", "folder"},
+               {"victim/frame_000000.png", "old 600"},
+               {"paced", "fifo"}},
+     .meanwhile = Meanwhile::kFolderSwappedForLink},
+    {.what = "a link put at the new folder's name while --png runs",
+     .things = {{Make::kFolder, "victim"}, {Make::kOldFile, "victim/frame_000000.png"}},
+     .arguments = {"--frames", "2", "--png", "@/png", "--raw", "@/paced"},
+     .status = 1,
+     .after = {{"png", "link -> victim"},
+               {"victim", "folder"},
+               {"victim/frame_000000.png", "old 600"},
+               {"paced", "fifo"}},
+     .message = "something other than a folder has appeared at its name",
+     .meanwhile = Meanwhile::kLinkAtNewName},
+    {.what = "the private folder exchanged for a link while --png runs",
+     .things = {{Make::kFolder, "png"},
+                {Make::kFolder, "victim"},
+                {Make::kOldFile, "victim/frame_000000.png"}},
+     .arguments = {"--frames", "2", "--png", "@/png", "--raw", "@/paced"},
+     .after = {{".adcrawl-capture-*", "link -> victim"},
+               {"moved", "folder"},
+               {"png", "folder"},
+               {"png/frame_000000.png", "new 644"},
+               {"png/frame_000001.png", "new 644"},
+               {"victim", "folder"},
+               {"victim/frame_000000.png", "old 600"},
+               {"paced", "fifo"}},
+     .meanwhile = Meanwhile::kPrivateFolderExchanged},
 };
 
 struct Ending {
@@ -227,11 +364,6 @@ std::vector<OutputCase> AllCases() {
   return cases;
 }
 
-bool Possible(Needs needs) {
-  const bool root = ::geteuid() == 0;
-  return needs == Needs::kNothing || (needs == Needs::kRoot) == root;
-}
-
 void ExpectMessages(const OutputCase& c, const ToolRun& run) {
   if (c.closed_streams) {
     return;
@@ -239,6 +371,7 @@ void ExpectMessages(const OutputCase& c, const ToolRun& run) {
   if (c.status == 1 || c.status == 2) {
     EXPECT_EQ(run.err.rfind("adcrawl-capture: ", 0), 0U) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   } else {
     EXPECT_EQ(run.err, "");
   }
@@ -247,46 +380,155 @@ void ExpectMessages(const OutputCase& c, const ToolRun& run) {
   }
 }
 
-TEST(OutputCasesTest, EveryTargetAndEveryEnding) {
-  for (const OutputCase& c : AllCases()) {
-    SCOPED_TRACE(c.what);
-    if (!Possible(c.needs)) {
-      continue;
-    }
-    Scene scene;
-    ToolSetup setup;
-    if (!scene.Make(c.things, setup)) {
-      continue;
-    }
-    setup.close_standard_streams = c.closed_streams;
-    setup.ignore_pipe_signal = c.ignored_pipe_signal;
-    int closed_pipe[2] = {-1, -1};
-    if (c.closed_pipe) {
-      ASSERT_EQ(::pipe2(closed_pipe, O_CLOEXEC), 0);
-      ::close(closed_pipe[0]);
-      setup.stdout_fd = closed_pipe[1];
-    }
-    ToolProcess tool(scene.Arguments(c.arguments, setup), setup);
-    scene.Started();
-    if (c.closed_pipe) {
-      ::close(closed_pipe[1]);
-    }
-    if (c.signal != 0 && tool.AwaitWritingUnder(scene.prefix())) {
-      tool.Signal(c.signal);
-    }
-    const ToolRun run = tool.Wait();
-    if (setup.hide_fds && run.status == testing::kCannotHideFds) {
-      continue;
-    }
-    EXPECT_EQ(scene.JoinReaders(), c.read);
-    EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_EQ(run.signalled, c.signalled);
-    ExpectMessages(c, run);
-    EXPECT_EQ(scene.Entries(), c.after);
+void Change(Meanwhile meanwhile, const std::string& root) {
+  namespace fs = std::filesystem;
+  switch (meanwhile) {
+    case Meanwhile::kNothing:
+      return;
+    case Meanwhile::kFolderSwappedForLink:
+      fs::rename(root + "png", root + "png.orig");
+      fs::create_directory_symlink("victim", root + "png");
+      return;
+    case Meanwhile::kLinkAtNewName:
+      fs::create_directory_symlink("victim", root + "png");
+      return;
+    case Meanwhile::kPrivateFolderExchanged:
+      fs::create_directory_symlink("victim", root + "moved");
+      for (const auto& entry : fs::directory_iterator(root)) {
+        if (entry.path().filename().string().rfind(kTemporaryPrefix, 0) == 0) {
+          ASSERT_EQ(::renameat2(AT_FDCWD, entry.path().c_str(), AT_FDCWD, (root + "moved").c_str(),
+                                RENAME_EXCHANGE),
+                    0);
+          return;
+        }
+      }
+      ADD_FAILURE() << "no private folder to exchange";
   }
 }
 
-TEST(OutputCasesTest, TwoCapturesIntoOneFolderKeepEachOthersFrames) {
+// Reads the FIFO as the tool writes it, making the change once the first
+// bytes came; ends when the tool has closed it or has ended without it.
+void ReadPaced(const std::string& fifo, const ToolProcess& tool, Meanwhile meanwhile,
+               const std::string& root) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  constexpr int kPollMilliseconds = 50;
+  long bytes = 0;
+  char buffer[65536];
+  for (;;) {
+    pollfd wait{fd, POLLIN, 0};
+    ::poll(&wait, 1, kPollMilliseconds);
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      if (bytes == 0) {
+        Change(meanwhile, root);
+      }
+      bytes += got;
+    } else if ((got == 0 && bytes > 0) || !tool.Running()) {
+      break;
+    }
+  }
+  ::close(fd);
+}
+
+// A case shows as what it is about.
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.what; }
+
+class OutputCasesTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputCasesTest, LeavesWhatItShould) {
+  const OutputCase& c = GetParam();
+  const bool root = ::geteuid() == 0;
+  if (c.needs == Needs::kRoot && !root) {
+    GTEST_SKIP() << "needs root";
+  }
+  Scene scene;
+  ToolSetup setup;
+  const std::string cannot = scene.Make(c.things, setup);
+  if (!cannot.empty()) {
+    GTEST_SKIP() << cannot;
+  }
+  if (c.unprivileged && root) {
+    setup.user = testing::kNobody;
+    ::chmod(scene.prefix().c_str(), 0777);
+  }
+  const std::string paced = scene.prefix() + "paced";
+  if (c.meanwhile != Meanwhile::kNothing) {
+    ASSERT_EQ(::mkfifo(paced.c_str(), 0644), 0);
+  }
+  setup.close_standard_streams = c.closed_streams;
+  setup.ignore_pipe_signal = c.ignored_pipe_signal;
+  int closed_pipe[2] = {-1, -1};
+  if (c.closed_pipe) {
+    ASSERT_EQ(::pipe2(closed_pipe, O_CLOEXEC), 0);
+    ::close(closed_pipe[0]);
+    setup.stdout_fd = closed_pipe[1];
+  }
+  ToolProcess tool(scene.Arguments(c.arguments, setup), setup);
+  scene.Started();
+  if (c.closed_pipe) {
+    ::close(closed_pipe[1]);
+  }
+  if (c.meanwhile != Meanwhile::kNothing) {
+    ReadPaced(paced, tool, c.meanwhile, scene.prefix());
+  }
+  if (c.signal != 0 && tool.AwaitWritingUnder(scene.prefix())) {
+    tool.Signal(c.signal);
+  }
+  const ToolRun run = tool.Wait();
+  if (run.status == testing::kCannotPrepare) {
+    GTEST_SKIP() << "this system would not start the tool as the case needs (" << run.err << ")";
+  }
+  EXPECT_EQ(scene.JoinReaders(), c.read);
+  EXPECT_EQ(run.status, c.status) << run.err;
+  EXPECT_EQ(run.signalled, c.signalled);
+  ExpectMessages(c, run);
+  EXPECT_EQ(scene.Entries(), c.after);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<OutputCase>& info) {
+  std::string name;
+  for (const char character : std::string(info.param.what)) {
+    name += std::isalnum(static_cast<unsigned char>(character)) != 0 ? character : '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTargetAndEveryEnding, OutputCasesTest,
+                         ::testing::ValuesIn(AllCases()), CaseName);
+
+// Short of memory at one point of the run or another, as the limit falls:
+// either the run manages (with fewer threads), or it fails in one line with
+// status 1 and leaves nothing, never an abort.
+TEST(OutputMemoryTest, RunningOutOfMemoryFailsInOneLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here leaves";
+#else
+  constexpr long kKilobyte = 1024;
+  int failures = 0;
+  for (long limit = 60'000; limit >= 10'000; limit -= 2'500) {
+    SCOPED_TRACE(limit);
+    const ScratchFolder folder;
+    ToolSetup setup;
+    setup.memory_bytes = limit * kKilobyte;
+    const ToolRun run = RunTool(
+        {"--frames", "100", "--png", folder.Path("pv"), "--gif", folder.Path("g.gif")}, setup);
+    if (run.status == 0) {
+      EXPECT_EQ(folder.Names(), (std::vector<std::string>{"g.gif", "pv"}));
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(run.signalled) << run.err;
+    EXPECT_EQ(run.err.rfind("adcrawl-capture: ", 0), 0U) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+  }
+  EXPECT_GT(failures, 0) << "no limit was low enough to fail the run";
+#endif
+}
+
+TEST(OutputFolderTest, TwoCapturesIntoOneFolderKeepEachOthersFrames) {
   const ScratchFolder folder;
   // The raw file stays open, so that the wait finds the run under way.
   ToolProcess interrupted(

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +21,8 @@
 
 namespace adcrawl::capture::testing {
 namespace {
+
+constexpr char kHidden[] = ".adcrawl-capture-";
 
 void WriteOld(const std::string& path) {
   std::ofstream(path) << kOld;
@@ -120,6 +125,40 @@ bool Openable(const std::string& device) {
   return true;
 }
 
+// Sets a file's inode flags (FS_IMMUTABLE_FL ...); 0 clears them.
+bool SetFlags(const std::string& path, int flags) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  int now = 0;
+  const bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &now) == 0 &&
+                   (now = (now & ~(FS_IMMUTABLE_FL | FS_APPEND_FL)) | flags,
+                    ::ioctl(fd, FS_IOC_SETFLAGS, &now) == 0);
+  ::close(fd);
+  return set;
+}
+
+// A block major number that /proc/devices does not list.
+unsigned UnusedBlockMajor() {
+  std::ifstream devices("/proc/devices");
+  std::string line;
+  bool block = false;
+  std::vector<unsigned> used;
+  while (std::getline(devices, line)) {
+    block = block || line == "Block devices:";
+    if (block && !line.empty() && std::isdigit(static_cast<unsigned char>(line.front())) != 0) {
+      used.push_back(static_cast<unsigned>(std::stoul(line)));
+    }
+  }
+  // The numbers kept for local and experimental use.
+  unsigned major = 240;
+  while (std::find(used.begin(), used.end(), major) != used.end()) {
+    ++major;
+  }
+  return major;
+}
+
 std::string Describe(const std::filesystem::path& path) {
   struct stat status {};
   ::lstat(path.c_str(), &status);
@@ -139,6 +178,9 @@ std::string Describe(const std::filesystem::path& path) {
   if (S_ISDIR(status.st_mode)) {
     return "folder";
   }
+  if (S_ISBLK(status.st_mode)) {
+    return "block device";
+  }
   if (S_ISCHR(status.st_mode)) {
     return "device " + std::to_string(major(status.st_rdev)) + "," +
            std::to_string(minor(status.st_rdev));
@@ -150,9 +192,17 @@ std::string Describe(const std::filesystem::path& path) {
 
 // Defined here, where Reader and SmallFileSystem are complete.
 Scene::Scene() = default;
-Scene::~Scene() = default;
 
-bool Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
+Scene::~Scene() {
+  for (const std::string& path : flagged_) {
+    SetFlags(path, 0);
+  }
+  for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
+    ::umount2(mount->c_str(), MNT_DETACH);
+  }
+}
+
+std::string Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
   for (const Thing& thing : things) {
     const std::string path = folder_.Path(thing.name);
     switch (thing.make) {
@@ -193,12 +243,37 @@ bool Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
         if (::mknod(path.c_str(), S_IFCHR | 0666,
                     makedev(1, thing.make == Make::kNullDevice ? 3 : 7)) != 0 ||
             !Openable(path)) {
-          return false;
+          return "device nodes of our own need root, and a system that lets them be opened";
         }
+        break;
+      case Make::kBlockDevice:
+        // Should the refusal fail, opening it finds no device to write to.
+        if (::mknod(path.c_str(), S_IFBLK | 0666, makedev(UnusedBlockMajor(), 0)) != 0) {
+          return "a block device node of our own needs root";
+        }
+        break;
+      case Make::kBindMount:
+        std::filesystem::create_directory(path);
+        if (::mount(folder_.Path(thing.target).c_str(), path.c_str(), nullptr, MS_BIND, nullptr) !=
+            0) {
+          return "a bind mount needs root";
+        }
+        mounts_.push_back(path);
+        break;
+      case Make::kImmutable:
+      case Make::kAppendOnly:
+        if (!SetFlags(path, thing.make == Make::kImmutable ? FS_IMMUTABLE_FL : FS_APPEND_FL)) {
+          return "the immutable and append-only flags need root and a file system that has them";
+        }
+        flagged_.push_back(path);
+        break;
+      case Make::kStickyFolder:
+        std::filesystem::create_directory(path);
+        ::chmod(path.c_str(), 01777);
         break;
     }
   }
-  return true;
+  return {};
 }
 
 std::vector<std::string> Scene::Arguments(const std::vector<std::string>& arguments,
@@ -239,7 +314,13 @@ std::map<std::string, std::string> Scene::Entries() const {
   std::map<std::string, std::string> entries;
   const std::filesystem::path root = folder_.Path("");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    entries[entry.path().lexically_relative(root).string()] = Describe(entry.path());
+    std::string name = entry.path().lexically_relative(root).string();
+    for (std::size_t at = name.find(kHidden); at != std::string::npos;
+         at = name.find(kHidden, at + 1)) {
+      const std::size_t end = std::min(name.find('/', at), name.size());
+      name.replace(at, end - at, std::string(kHidden) + "*");
+    }
+    entries[name] = Describe(entry.path());
   }
   return entries;
 }

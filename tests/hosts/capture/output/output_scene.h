@@ -14,6 +14,7 @@ namespace adcrawl::capture::testing {
 inline constexpr char kOld[] = "old";
 inline constexpr mode_t kOldPermissions = 0600;
 inline constexpr long kSmallFileSystemBytes = 128 * 1024;
+inline constexpr uid_t kNobody = 65534;  // the user an unprivileged case runs as, as root
 
 // What a case puts in the scratch folder before the run.
 enum class Make {
@@ -27,6 +28,11 @@ enum class Make {
   kFullDevice,
   kFileSizeLimit,   // RLIMIT_FSIZE on the tool, with SIGXFSZ ignored; no name
   kNoUnnamedFiles,  // the tool sees an empty /proc/self/fd, as root; no name
+  kBlockDevice,     // a block device node of a number no driver has, as root
+  kBindMount,       // a folder with `target` bound on it, as root
+  kImmutable,       // the flag set on what is already at the name, as root
+  kAppendOnly,
+  kStickyFolder,  // mode 1777
 };
 
 struct Thing {
@@ -46,8 +52,8 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // False when this machine cannot make one of them.
-  bool Make(const std::vector<Thing>& things, ToolSetup& setup);
+  // Empty, or why this machine cannot make one of them.
+  std::string Make(const std::vector<Thing>& things, ToolSetup& setup);
   // "@/x" is x in the scratch folder; "#" becomes /dev/fd/N of a new pipe
   // that a child process reads.
   std::vector<std::string> Arguments(const std::vector<std::string>& arguments, ToolSetup& setup);
@@ -59,11 +65,14 @@ class Scene {
   std::string prefix() const { return folder_.Path(""); }
   // Every entry below the scratch folder: "old 600" (the old bytes), "new 644"
   // (other bytes), "empty 644", "fifo", "link -> x", "folder", "device 1,3".
+  // The tool's hidden names are all shown as ".adcrawl-capture-*".
   std::map<std::string, std::string> Entries() const;
 
  private:
   ScratchFolder folder_;
   std::unique_ptr<SmallFileSystem> small_;
+  std::vector<std::string> mounts_;   // unmounted at the end
+  std::vector<std::string> flagged_;  // immutable or append-only until the end
   std::vector<std::unique_ptr<Reader>> readers_;
   int pipe_writer_ = -1;
 };
