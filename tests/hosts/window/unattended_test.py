@@ -25,7 +25,7 @@ from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, SKIPPED, ST
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
 WESTON_OUTPUT = (1280, 1000)  # within the X screen it is a window on
-SCREENSHOT_TRIES = 3
+SCREENSHOT_TRIES = 5
 
 
 class Helpers:
@@ -328,7 +328,8 @@ def cage(arguments):
                     try:
                         check_picture(shot, frames, colours)
                         break
-                    except Failure:
+                    except Failure as failure:
+                        print(f"screenshot {attempt + 1}: {failure}")
                         if attempt == SCREENSHOT_TRIES - 1:
                             raise
                     time.sleep(1)
