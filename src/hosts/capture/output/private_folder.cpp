@@ -88,11 +88,9 @@ void PrivateFolder::Finish() {
     struct stat status {};
     if (::fstatat(place_.destination.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode)) {
-      // Best effort, as for a replaced file: a frame that cannot take the old
-      // mode keeps its own. The result is held only because the fortified
-      // C library insists on it.
-      [[maybe_unused]] const int given =
-          ::fchmodat(folder_.get(), name.c_str(), status.st_mode & kPermissionBits, 0);
+      if (::fchmodat(folder_.get(), name.c_str(), status.st_mode & kPermissionBits, 0) != 0) {
+        throw IoErrorFromErrno("cannot write", shown);
+      }
     }
   }
 }
