@@ -9,6 +9,7 @@ import contextlib
 import ctypes
 import dataclasses
 import os
+import random
 import re
 import resource
 import signal
@@ -25,6 +26,8 @@ STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
 # Only a guard against a hang: how soon the crawl ends is for the bench to show,
 # since a loaded machine or a sanitizer build can take seconds to exit.
 EXIT_TIMEOUT = 30.0
+DISPLAY_RANGE = (100, 800)  # below the numbers kept free for the no-server case
+DISPLAY_TRIES = 100
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 CRAWL_ROWS = range(120, 200)
 COLOUR_TOLERANCE = 12
@@ -44,20 +47,30 @@ def user_environment(**extra):
 
 
 class Server:
-    """A private X server on a display number it picks itself."""
+    """A private X server on a display number of its own.
+
+    Compositors elsewhere on the machine (cage's and weston's Xwayland) take the
+    lowest free number while starting, and may take the one a server picked
+    with -displayfd alone a moment before; numbers far above theirs avoid that.
+    A number whose lock another server holds makes Xvfb end at once: try the next.
+    """
 
     def __init__(self, screen):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
+        first = random.randrange(*DISPLAY_RANGE)
+        for number in range(first, first + DISPLAY_TRIES):
+            read_end, write_end = os.pipe()
+            self.process = subprocess.Popen(
+                ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", screen,
+                 "-nolisten", "tcp"],
+                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as pipe:
+                started = pipe.readline().strip()
+            if started:
+                self.display = ":" + started
+                return
             self.kill()
-            raise Failure("Xvfb did not start")
-        self.display = ":" + number
+        raise Failure("Xvfb did not start")
 
     def kill(self):
         if self.process.poll() is None:
