@@ -20,7 +20,8 @@ import time
 
 from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, SKIPPED, STARTUP_TIMEOUT,
                          TRUE_COLOR, Failure, Screenshot, check_lines, check_picture,
-                         headless_frames, parse_xwd, process_state, user_environment, xvfb)
+                         frames_run, headless_frames, parse_xwd, process_state, user_environment,
+                         xvfb)
 
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
@@ -219,7 +220,7 @@ def fills_the_kiosk(process, compositor, server, helpers, log_path, workdir):
         shot = xwd(env, int(outputs[0], 16))
     if shot[:2] != WESTON_OUTPUT:
         raise Failure(f"weston's output is {shot[0]} x {shot[1]}")
-    frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
+    frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
     check_picture(shot, frames, colours)
     process.send_signal(signal.SIGTERM)
     expect_exit(process, 0, None)
@@ -324,7 +325,7 @@ def cage(arguments):
                         shot = parse_ppm(shot_file.read())
                     if shot[:2] != KIOSK_OUTPUT:
                         raise Failure(f"the output is {shot[0]} x {shot[1]}")
-                    frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
+                    frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
                     try:
                         check_picture(shot, frames, colours)
                         break
@@ -422,7 +423,7 @@ def handed_over(arguments_for, variable_for=None):
                             shot = xwd(env, window)
                         if shot[:2] != size:
                             raise Failure(f"the window is {shot[0]} x {shot[1]}")
-                        frames, colours = headless_frames(helpers, 0, frames_in(log_path),
+                        frames, colours = headless_frames(helpers, 0, frames_run(log_path),
                                                           workdir)
                         check_picture(shot, frames, colours)
                     process.send_signal(signal.SIGTERM)
@@ -507,7 +508,7 @@ def xscreensaver(adcrawl, helpers, workdir):
             window = int(handed[0].partition(b"=")[2], 0)
             with frozen(crawl):
                 shot = xwd({"DISPLAY": server.display, "PATH": env["PATH"]}, window)
-            frames, colours = headless_frames(helpers, 0, frames_in(log_path), workdir)
+            frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
             check_picture(shot, frames, colours)
             subprocess.run([*command, "-deactivate"], env=env, check=True, capture_output=True)
             wait_for(lambda: not os.path.exists(f"/proc/{crawl}") or

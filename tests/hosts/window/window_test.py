@@ -46,6 +46,15 @@ def user_environment(**extra):
     return env
 
 
+def frames_run(log_path):
+    """How many frames the program has drawn by the last picture shown, at
+    most: pictures that could not be shown in time were skipped, so a loaded
+    machine logs fewer lines than that."""
+    with open(log_path) as log:
+        retraces = [int(line.split()[0]) for line in log if line.endswith("\n")]
+    return retraces[-1] - retraces[0] + 1 if retraces else 0
+
+
 class Server:
     """A private X server on a display number of its own.
 
@@ -131,11 +140,7 @@ class Run:
             return sum(1 for line in log if line.endswith("\n"))
 
     def frames_run(self):
-        """How many frames the program has drawn by the last picture shown, at
-        most: pictures that could not be shown in time were skipped."""
-        with open(self.log_path) as log:
-            retraces = [int(line.split()[0]) for line in log if line.endswith("\n")]
-        return retraces[-1] - retraces[0] + 1 if retraces else 0
+        return frames_run(self.log_path)
 
     def wait_for_frames(self, count):
         deadline = time.monotonic() + STARTUP_TIMEOUT
