@@ -74,6 +74,11 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
                        static_cast<rlim_t>(*setup.file_size_bytes)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
+  if (setup.memory_bytes) {
+    const rlimit limit{static_cast<rlim_t>(*setup.memory_bytes),
+                       static_cast<rlim_t>(*setup.memory_bytes)};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
   ::umask(kToolUmask);
   char own_fds[32];
   std::snprintf(own_fds, sizeof own_fds, "/proc/%d/fd", static_cast<int>(::getpid()));

@@ -33,6 +33,7 @@ struct ToolRun {
 // How the tool is started. It always runs with umask 022.
 struct ToolSetup {
   std::optional<long> file_size_bytes;   // RLIMIT_FSIZE
+  std::optional<long> memory_bytes;      // RLIMIT_AS, as ulimit -v sets it
   bool ignore_file_size_signal = false;  // SIGXFSZ ignored, as a parent may leave it
   bool ignore_pipe_signal = false;       // and SIGPIPE
   int stdout_fd = -1;                    // standard output, instead of a file kept in ToolRun

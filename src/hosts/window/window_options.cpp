@@ -88,7 +88,8 @@ const OptionRow& Find(std::string_view word, std::string_view name) {
     if (row.name == name || (row.short_name == name && !name.empty())) {
       return row;
     }
-    if (IsGnuLong(name) && IsGnuLong(row.name) && row.name.substr(0, name.size()) == name) {
+    if (name.size() > kOptionsEnd.size() && IsGnuLong(name) && IsGnuLong(row.name) &&
+        row.name.substr(0, name.size()) == name) {
       begun.push_back(&row);
     }
   }

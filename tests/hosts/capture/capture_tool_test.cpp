@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "hosts/export/crawl_icon.h"
 #include "hosts/export/gif_timing.h"
@@ -511,6 +513,24 @@ TEST(CaptureToolTest, RefusesBinaryFramesForATerminal) {
     EXPECT_EQ(run.status, 2) << output;
     EXPECT_NE(run.err.find("is a terminal"), std::string::npos) << run.err;
   }
+  // Refused before any output is opened: a FIFO given first, which nobody
+  // reads, would hold the tool up for ever.
+  const ScratchFolder folder;
+  const std::string fifo = folder.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  testing::ToolProcess tool({"--frames", "1", "--raw", fifo, "--rgb", "-"}, on_terminal);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (tool.Running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (tool.Running()) {
+    ADD_FAILURE() << "the tool opened the FIFO before it refused the terminal";
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ::close(reader);
+  }
+  const ToolRun run = tool.Wait();
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("standard output is a terminal"), std::string::npos) << run.err;
   ::close(screen);
   ::close(terminal);
 }

@@ -85,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--geometry=640x480"}, "unknown option '--geometry=640x480'"},
         RefusalCase{{"-hV"}, "unknown option '-hV'"},
         RefusalCase{{"-h=1"}, "unknown option '-h=1'"},
+        RefusalCase{{"--=x"}, "unknown option '--=x'"},
         RefusalCase{{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
         RefusalCase{{"--full=1"}, "'--fullscreen' takes no value"},
         RefusalCase{{"-window-id"}, "'--window-id' needs a value, ID"},

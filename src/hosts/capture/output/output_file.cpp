@@ -111,9 +111,7 @@ void OutputFile::OpenTemporary(const OutputTarget& target) {
   if (fd_ < 0) {
     throw IoErrorFromErrno("cannot create", shown_as_);
   }
-  if (target.replaced) {
-    TakeOver(fd_, *target.replaced);
-  }
+  replaced_ = target.replaced;
 }
 
 void OutputFile::OpenStream(const std::string& path, const OutputTarget& target, Content content) {
@@ -179,6 +177,10 @@ void OutputFile::Write(const void* data, std::size_t bytes) {
 void OutputFile::Finish() {
   if (folder_fd_ < 0) {
     return;
+  }
+  // After the last write, which would drop a set-user-ID bit for a user other than root.
+  if (replaced_) {
+    TakeOver(fd_, *replaced_);
   }
   if (::fsync(fd_) != 0) {
     throw IoErrorFromErrno("cannot write", shown_as_);

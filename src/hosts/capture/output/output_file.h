@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "hosts/capture/output/capture_errors.h"
@@ -52,6 +53,7 @@ class OutputFile {
   std::string name_;             // in folder_fd_, for a file put in place by Commit
   std::string named_temporary_;  // the hidden name in folder_fd_, once there is one
   int folder_fd_ = -1;           // the folder of a file put in place by Commit
+  std::optional<OutputTarget::Replaced> replaced_;  // what the file takes over at Finish
   int fd_ = -1;
   bool standard_output_ = false;
   bool committed_ = false;

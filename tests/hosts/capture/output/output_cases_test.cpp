@@ -243,6 +243,14 @@ const OutputCase kCases[] = {
      .after = {{"a", "folder"}, {"b", "folder"}},
      .message = "are the same file",
      .needs = Needs::kRoot},
+    {.what = "--png into a folder mounted on its own, whose parent a rename cannot reach",
+     .things = {{Make::kFolder, "src"}, {Make::kBindMount, "png", "src"}},
+     .arguments = {"--frames", "1", "--png", "@/png"},
+     .after = {{"png", "folder"},
+               {"png/frame_000000.png", "new 644"},
+               {"src", "folder"},
+               {"src/frame_000000.png", "new 644"}},
+     .needs = Needs::kRoot},
     {.what = "a block device",
      .things = {{Make::kBlockDevice, "disk"}},
      .arguments = {"--frames", "1", "--raw", "@/disk"},
@@ -488,6 +496,37 @@ std::string CaseName(const ::testing::TestParamInfo<OutputCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryTargetAndEveryEnding, OutputCasesTest,
                          ::testing::ValuesIn(AllCases()), CaseName);
+
+// Short of memory at one point of the run or another, as the limit falls:
+// either the run manages (with fewer threads), or it fails in one line with
+// status 1 and leaves nothing, never an abort.
+TEST(OutputMemoryTest, RunningOutOfMemoryFailsInOneLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than any limit here leaves";
+#else
+  constexpr long kKilobyte = 1024;
+  int failures = 0;
+  for (long limit = 60'000; limit >= 10'000; limit -= 2'500) {
+    SCOPED_TRACE(limit);
+    const ScratchFolder folder;
+    ToolSetup setup;
+    setup.memory_bytes = limit * kKilobyte;
+    const ToolRun run = RunTool(
+        {"--frames", "100", "--png", folder.Path("pv"), "--gif", folder.Path("g.gif")}, setup);
+    if (run.status == 0) {
+      EXPECT_EQ(folder.Names(), (std::vector<std::string>{"g.gif", "pv"}));
+      continue;
+    }
+    ++failures;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(run.signalled) << run.err;
+    EXPECT_EQ(run.err.rfind("adcrawl-capture: ", 0), 0U) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+  }
+  EXPECT_GT(failures, 0) << "no limit was low enough to fail the run";
+#endif
+}
 
 TEST(OutputFolderTest, TwoCapturesIntoOneFolderKeepEachOthersFrames) {
   const ScratchFolder folder;

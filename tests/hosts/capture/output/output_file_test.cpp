@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/unique_fd.h"
@@ -94,6 +99,59 @@ TEST(OutputFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
   EXPECT_EQ(status.st_uid, owner);
   EXPECT_EQ(status.st_gid, group);
   EXPECT_EQ(status.st_mode & 07777, kMode);
+}
+
+// An ACL as the kernel stores it: version 2, then tag, permissions and id
+// for each entry; here the owner rw-, nobody r--, the group r--, the mask r--,
+// others ---.
+std::string AccessControlList() {
+  const auto entry = [](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+    std::string bytes(8, '\0');
+    std::memcpy(&bytes[0], &tag, 2);
+    std::memcpy(&bytes[2], &permissions, 2);
+    std::memcpy(&bytes[4], &id, 4);
+    return bytes;
+  };
+  constexpr std::uint32_t kVersion = 2;
+  constexpr std::uint32_t kUndefinedId = 0xffffffff;
+  std::string acl(4, '\0');
+  std::memcpy(&acl[0], &kVersion, 4);
+  return acl + entry(0x01, 6, kUndefinedId) + entry(0x02, 4, 65534) + entry(0x04, 4, kUndefinedId) +
+         entry(0x10, 4, kUndefinedId) + entry(0x20, 0, kUndefinedId);
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+  return size < 0 ? "" : value.substr(0, static_cast<std::size_t>(size));
+}
+
+TEST(OutputFileTest, AReplacedFileKeepsItsExtendedAttributesAndAcl) {
+  const ScratchFolder folder;
+  const std::string path = folder.Path("out.bin");
+  {
+    OutputFile old(path);
+    old.Write("old", 3);
+    old.Finish();
+    old.Commit();
+  }
+  const std::string acl = AccessControlList();
+  if (::setxattr(path.c_str(), "user.adcrawl", "kept", 4, 0) != 0 ||
+      ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "the scratch folder's file system takes no user attributes or ACLs: "
+                 << std::strerror(errno);
+  }
+  {
+    OutputFile file(path);
+    file.Write("new", 3);
+    file.Finish();
+    file.Commit();
+  }
+  EXPECT_EQ(Attribute(path, "user.adcrawl"), "kept");
+  EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640U) << "the group bits show the ACL's mask";
 }
 
 // A folder or a FIFO made at the path during the run is found before any
