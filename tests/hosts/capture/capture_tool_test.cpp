@@ -492,8 +492,8 @@ TEST(CaptureToolTest, TheLongestLegalPathIsWritten) {
   // --png's frames are made and moved through descriptors: their paths may
   // run past PATH_MAX.
   const std::string frames = deep + "/" + std::string(PATH_MAX - 1 - deep.size() - 1 - 4, 'p');
-  const ToolRun run = RunTool({"--frames", "1", "--raw", folder.Path("keep.raw"), "--gif", longest,
-                               "--png", frames});
+  const ToolRun run = RunTool(
+      {"--frames", "1", "--raw", folder.Path("keep.raw"), "--gif", longest, "--png", frames});
   EXPECT_EQ(run.status, 0) << run.err;
   struct stat status {};
   EXPECT_EQ(::stat(folder.Path("keep.raw").c_str(), &status), 0);
