@@ -3,7 +3,16 @@
 // from the page's own thread.
 importScripts('adcrawl_gif.js');
 
-const ready = AdcrawlGif();
+// The WebAssembly fetched here and handed over, so that whatever type the
+// server gives .wasm files, the encoder is compiled from its bytes.
+const ready = fetch('adcrawl_gif.wasm').then(function (response) {
+  if (!response.ok) {
+    throw new Error('the server answered ' + response.status + ' for adcrawl_gif.wasm');
+  }
+  return response.arrayBuffer();
+}).then(function (bytes) {
+  return AdcrawlGif({ wasmBinary: bytes });
+});
 
 // `message`: the text of a message file, or null for the built-in message.
 function MakeGif(module, first, count, message) {

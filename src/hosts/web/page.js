@@ -312,6 +312,22 @@
     return magic.length === 4 && magic[0] === 0 && magic[1] === 0x61 && magic[2] === 0x73 &&
         magic[3] === 0x6d;
   }
+  // adcrawl.js was not run: the browser's record of its fetch tells why, where
+  // the browser keeps the answer's status.
+  function whyNoScript() {
+    const [fetched] = performance.getEntriesByName(new URL('adcrawl.js', location.href).href);
+    const status = fetched ? fetched.responseStatus : undefined;
+    if (status === 0) {
+      return 'the server did not answer for adcrawl.js.';
+    }
+    if (status >= 200 && status < 300) {
+      return 'adcrawl.js is damaged, or the server sent something else in its place.';
+    }
+    if (status !== undefined && status !== 404) {
+      return 'the server answered ' + status + ' for adcrawl.js.';
+    }
+    return 'adcrawl.js is missing beside this page.';
+  }
   async function fetchProgram() {
     let response;
     try {
@@ -352,7 +368,7 @@
       throw new Error('This browser cannot show the crawl: it has no WebAssembly.');
     }
     if (typeof Adcrawl !== 'function') {
-      throw new Error(kNotLoaded + 'adcrawl.js is missing beside this page.');
+      throw new Error(kNotLoaded + whyNoScript());
     }
     program = await fetchProgram();
     // The page's other scripts, which may come after the program, are in place.

@@ -46,15 +46,20 @@
   }
 
   // The GIF of the cycle on the screen, made in a worker so the crawl keeps its pace.
+  // While one is made the control says so and takes no press, but stays
+  // enabled: a disabled control would lose the keyboard's focus.
   let worker = null;
   let gifAddress = null;
   gifButton.addEventListener('click', function () {
+    if (gifButton.getAttribute('aria-disabled') === 'true') {
+      return;
+    }
     const laterCycle = page.frame >= kFirstCycleFrames;
     if (!worker) {
       worker = new Worker('gif_worker.js');
     }
     function done() {
-      gifButton.disabled = page.failure !== null;
+      gifButton.removeAttribute('aria-disabled');
       gifButton.textContent = 'Download GIF';
     }
     function failed() {
@@ -79,7 +84,7 @@
       link.download = 'adcrawl.gif';
       link.click();
     };
-    gifButton.disabled = true;
+    gifButton.setAttribute('aria-disabled', 'true');
     gifButton.textContent = 'Making the GIF…';
     worker.postMessage({
       first: laterCycle ? kFirstCycleFrames : 0,

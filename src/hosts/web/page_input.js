@@ -53,7 +53,11 @@
   // a swipe that scrolls (pointercancel), so that a swipe over an embedded
   // picture scrolls the page around it. Every press focuses the picture, and
   // with it the frame it is shown in, so that keys reach it.
+  // A touch held longer is a long press, which browsers keep for their menu or
+  // a selection even where they show neither.
+  const kLongestTap = 500;  // ms
   let tap = null;
+  let tapStart = 0;
   document.addEventListener('pointerdown', function (event) {
     if (!onPicture(event.target)) {
       return;
@@ -61,6 +65,7 @@
     stage.focus({ preventScroll: true });
     if (event.pointerType === 'touch') {
       tap = event.isPrimary ? event.pointerId : null;
+      tapStart = event.timeStamp;
       return;
     }
     if (event.button === 0) {
@@ -69,7 +74,8 @@
     }
   });
   document.addEventListener('pointerup', function (event) {
-    if (event.pointerType === 'touch' && event.pointerId === tap && onPicture(event.target)) {
+    if (event.pointerType === 'touch' && event.pointerId === tap && onPicture(event.target) &&
+        event.timeStamp - tapStart < kLongestTap) {
       tap = null;
       if (page.press()) {
         page.release();

@@ -156,6 +156,18 @@ WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> h
   WatchX11Window(window_.get());
   send_whole_frames_ = OnXwayland(window_.get());
   SDL_ShowWindow(window_.get());
+  if (send_whole_frames_) {
+    // A kiosk's window manager sizes the window as it maps it: the first
+    // picture is drawn at that size, since its compositor would show one of
+    // another size stretched for a while.
+    const PixelSize drawn{surface_->w, surface_->h};
+    SDL_PumpEvents();
+    PixelSize mapped;
+    SDL_GetWindowSizeInPixels(window_.get(), &mapped.width, &mapped.height);
+    if (mapped != drawn) {
+      Relayout();
+    }
+  }
 }
 
 void WindowPresenter::WindowDeleter::operator()(SDL_Window* window) const { DestroyWindow(window); }

@@ -191,6 +191,42 @@ describe('the end', () => {
   }
 });
 
+// Fingers put down on the screen at `points`, moved by `move` over ten steps
+// of the browser's input, held `hold` ms and lifted: real touch events.
+async function Touch(page, points, { move = [0, 0], hold = 0 } = {}) {
+  const session = await page.context().newCDPSession(page);
+  const At = (step) => points.map(([x, y], id) =>
+    ({ id, x: x + (id === 0 ? -1 : 1) * move[0] * step / 10, y: y + move[1] * step / 10 }));
+  await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: At(0) });
+  if (move[0] || move[1]) {
+    for (let step = 1; step <= 10; ++step) {
+      await session.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: At(step) });
+    }
+  }
+  await new Promise((done) => setTimeout(done, hold));
+  await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+describe('touches that are no tap', () => {
+  for (const { name, fingers, move, hold } of [
+    { name: 'a long press', fingers: 1, hold: 800 },
+    { name: 'a pinch', fingers: 2, move: [60, 0] },
+    { name: 'a swipe', fingers: 1, move: [0, -150] },
+  ]) {
+    test(`${name} on the picture does not end the crawl`, async () => {
+      const page = await Open({ viewport: { width: 390, height: 844 }, hasTouch: true });
+      await AdvanceToFrame(page, 10);
+      const [x, y] = await Point(page, '#picture');
+      await Touch(page, [[x - 40, y], [x + 40, y]].slice(2 - fingers, 2), { move, hold });
+      await AdvanceFrames(page, 1000 / 60, 3);
+      assert.equal((await State(page)).running, true);
+      await page.touchscreen.tap(x, y);
+      await AdvanceFrames(page, 1000 / 60, 3);
+      assert.equal((await State(page)).running, false, 'a tap after it did not end the crawl');
+    });
+  }
+});
+
 describe('the keys', () => {
   // What a key does where the focus is: it ends the crawl, presses the focused
   // control, or is the browser's (moves the focus, reloads, ...), the crawl going on.
@@ -296,12 +332,13 @@ describe('the controls', () => {
             copied.includes(' allow="fullscreen"');
       },
     },
+    // Play goes once pressed, and leaves the focus on the picture.
     { id: 'play', reducedMotion: 'reduce', before: (page) => page.locator('#play').waitFor(),
-      pressed: (page) => Until(page, () => !window.adcrawl.still) },
+      pressed: (page) => Until(page, () => !window.adcrawl.still), focus: 'stage' },
   ];
   for (const key of ['Enter', 'Space']) {
-    for (const { id, reducedMotion, before, pressed } of controls) {
-      test(`${key} presses the focused ${id} control`, async () => {
+    for (const { id, reducedMotion, before, pressed, focus = id } of controls) {
+      test(`${key} presses the focused ${id} control, and the focus stays`, async () => {
         const page = await Open({
           reducedMotion,
           prepare: (context) => context.grantPermissions(['clipboard-read', 'clipboard-write']),
@@ -311,6 +348,7 @@ describe('the controls', () => {
         const done = pressed(page);
         await page.keyboard.press(key);
         assert.ok(await done, `${id} did not do its work`);
+        assert.equal(await page.evaluate(() => document.activeElement.id), focus);
         assert.equal((await State(page)).running, true);
       });
     }
@@ -402,14 +440,7 @@ describe('embedded', () => {
     const { page, frame } = await OpenHost({ hasTouch: true });
     await AdvanceToFrame(frame, 10);
     // A finger put down on the picture and moved 100 pixels up.
-    const [x, y] = await Point(page, 'iframe');
-    const session = await page.context().newCDPSession(page);
-    await session.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
-    for (let moved = 10; moved <= 100; moved += 10) {
-      await session.send('Input.dispatchTouchEvent',
-        { type: 'touchMove', touchPoints: [{ x, y: y - moved }] });
-    }
-    await session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await Touch(page, [await Point(page, 'iframe')], { move: [0, -100] });
     await AdvanceFrames(frame, 1000 / 60, 3);
     assert.ok(await page.evaluate(() => window.scrollY) > 0, 'the host page did not scroll');
     assert.equal((await State(frame)).running, true, 'the swipe ended the crawl');
@@ -434,7 +465,7 @@ describe('embedded', () => {
 
 describe('failures', () => {
   const kNotLoaded = 'The crawl could not be loaded: ';
-  for (const { name, file, missing, answer, sentence } of [
+  for (const { name, file, missing, answer, errors = [], sentence } of [
     { name: 'opened as a file', file: true,
       sentence: 'This page must come from a web server: serve its folder, for example with ' +
         'scripts/web.' },
@@ -442,6 +473,22 @@ describe('failures', () => {
       sentence: `${kNotLoaded}adcrawl.wasm is missing beside this page.` },
     { name: 'without adcrawl.js', missing: 'adcrawl.js', answer: { status: 404 },
       sentence: `${kNotLoaded}adcrawl.js is missing beside this page.` },
+    // The browser itself reports the script it could not run.
+    { name: 'with an HTML page in place of adcrawl.js', missing: 'adcrawl.js',
+      answer: { status: 200, contentType: 'text/html', body: '<!doctype html><p>Welcome</p>' },
+      errors: ['Unexpected token \'<\''],
+      sentence: `${kNotLoaded}adcrawl.js is damaged, or the server sent something else in its ` +
+        'place.' },
+    { name: 'with a cut-off adcrawl.js', missing: 'adcrawl.js',
+      answer: { status: 200, contentType: 'text/javascript',
+        body: readFileSync(join(pageFolder, 'adcrawl.js')).subarray(0, 999) },
+      errors: ['Unexpected end of input'],
+      sentence: `${kNotLoaded}adcrawl.js is damaged, or the server sent something else in its ` +
+        'place.' },
+    { name: 'when the server fails on adcrawl.js', missing: 'adcrawl.js', answer: { status: 500 },
+      sentence: `${kNotLoaded}the server answered 500 for adcrawl.js.` },
+    { name: 'when the connection drops on adcrawl.js', missing: 'adcrawl.js', answer: null,
+      sentence: `${kNotLoaded}the server did not answer for adcrawl.js.` },
     { name: 'with an HTML page in place of adcrawl.wasm', missing: 'adcrawl.wasm',
       answer: { status: 200, contentType: 'text/html', body: '<!doctype html><p>Welcome</p>' },
       sentence: `${kNotLoaded}the server sent something else in place of adcrawl.wasm.` },
@@ -465,7 +512,7 @@ describe('failures', () => {
       assert.equal(await Message(page), sentence);
       const controls = await page.$$eval('button', (all) => all.map((control) => control.disabled));
       assert.ok(controls.length > 0 && controls.every(Boolean), 'a control is enabled');
-      assert.deepEqual(page.errors, []);
+      assert.deepEqual(page.errors, errors);
     });
   }
 });
@@ -578,6 +625,46 @@ describe('the letterbox', () => {
 });
 
 describe('the GIF download', () => {
+  test('from a server that gives .wasm files another type, is made without a warning', async () => {
+    const page = await Open({ running: false, prepare: (context) => context.route('**/*.wasm',
+      async (route) => route.fulfill({ response: await route.fetch(),
+        contentType: 'application/octet-stream' })) });
+    const said = [];
+    page.on('console', (message) => said.push(`${message.type()}: ${message.text()}`));
+    await Until(page, () => window.adcrawl.running);
+    await AdvanceToFrame(page, 10);
+    await Promise.all([page.waitForEvent('download'), page.locator('#gif').click()]);
+    assert.deepEqual(said, []);
+  });
+
+  test('pressed again while the GIF is made, makes only the one', async () => {
+    // Each request to the GIF's worker counted, and held back until the presses are done.
+    const page = await Open({ prepare: (context) => context.addInitScript(() => {
+      window.gifsAsked = 0;
+      const held = new Promise((done) => {
+        window.releaseGifs = done;
+      });
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (...args) {
+        window.gifsAsked += 1;
+        held.then(() => post.apply(this, args));
+      };
+    }) });
+    await AdvanceToFrame(page, 10);
+    const download = page.waitForEvent('download');
+    const control = page.locator('#gif');
+    await control.click();
+    assert.equal(await control.textContent(), 'Making the GIF…');
+    // Forced: the control says it takes no press now, and the test presses all the same.
+    await control.click({ force: true });
+    await control.press('Enter');
+    await page.evaluate(() => window.releaseGifs());
+    await download;
+    assert.equal(await page.evaluate(() => window.gifsAsked), 1);
+    assert.equal(await control.textContent(), 'Download GIF');
+    assert.equal((await State(page)).running, true);
+  });
+
   for (const { name, showing, first, count } of [
     { name: 'the first cycle', showing: 100, first: 0, count: kFirstCycle },
     { name: 'a later cycle', showing: 1000, first: kFirstCycle, count: 780 },

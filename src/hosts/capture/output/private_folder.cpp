@@ -88,7 +88,9 @@ void PrivateFolder::Finish() {
     struct stat status {};
     if (::fstatat(place_.destination.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode)) {
-      ::fchmodat(folder_.get(), name.c_str(), status.st_mode & kPermissionBits, 0);
+      if (::fchmodat(folder_.get(), name.c_str(), status.st_mode & kPermissionBits, 0) != 0) {
+        throw IoErrorFromErrno("cannot write", shown);
+      }
     }
   }
 }
