@@ -182,7 +182,7 @@ def terminated(process, compositor, server, *_):
     expect_exit(process, 0, None)
 
 
-def key_pressed(process, compositor, server, *_):
+def key_pressed(process, compositor, server, *_, key="a"):
     """A key on the X server weston runs on reaches the focused Wayland window."""
     env = user_environment(DISPLAY=server.display)
     # weston's output window lies at the X screen's top left, and with no window
@@ -191,8 +191,13 @@ def key_pressed(process, compositor, server, *_):
     subprocess.run(["xdotool", "mousemove", "640", "500", "click", "1"], env=env, check=True,
                    timeout=STARTUP_TIMEOUT)
     time.sleep(0.5)  # a double-click would toggle fullscreen
-    subprocess.run(["xdotool", "key", "a"], env=env, check=True, timeout=STARTUP_TIMEOUT)
+    subprocess.run(["xdotool", "key", key], env=env, check=True, timeout=STARTUP_TIMEOUT)
     expect_exit(process, 0, None)
+
+
+def untranslated_key_pressed(key):
+    """A key SDL has no scan code for, as a keymap's own or on a spare keycode."""
+    return lambda *arguments: key_pressed(*arguments, key=key)
 
 
 def compositor_killed(process, compositor, server, *_):
@@ -522,6 +527,8 @@ CASES = {
     "wayland_seatless": wayland_seatless,
     "wayland_sigterm": on_weston_with_seat(terminated),
     "wayland_key": on_weston_with_seat(key_pressed),
+    "wayland_record_key": on_weston_with_seat(untranslated_key_pressed("XF86AudioRecord")),
+    "wayland_eacute_key": on_weston_with_seat(untranslated_key_pressed("eacute")),
     "wayland_compositor_killed": on_weston_with_seat(compositor_killed),
     "wayland_kiosk_shell": on_weston_with_seat(fills_the_kiosk, shell="kiosk"),
     "cage": cage([]),
