@@ -60,8 +60,8 @@ int ConnectSocket(const std::string& path) {
 
 }  // namespace
 
-UsageError TerminalRefusal(const std::string& shown_as) {
-  return UsageError(shown_as + " is a terminal, and the frames are binary: redirect it");
+std::string TerminalRefusal(const std::string& shown_as) {
+  return shown_as + " is a terminal, and the frames are binary: redirect it";
 }
 
 OutputFile::OutputFile(const std::string& path, Content content) : shown_as_(ShownName(path)) {
@@ -133,7 +133,7 @@ void OutputFile::OpenStream(const std::string& path, const OutputTarget& target,
     }
   }
   if (content == Content::kBinary && ::isatty(fd_) != 0) {
-    throw TerminalRefusal(shown_as_);
+    throw UsageError(TerminalRefusal(shown_as_));
   }
 }
 
