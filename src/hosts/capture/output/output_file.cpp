@@ -99,11 +99,11 @@ void OutputFile::OpenTemporary(const OutputTarget& target) {
     fd_ = -1;
   }
   for (int attempt = 0; fd_ < 0 && attempt < kNameAttempts; ++attempt) {
-    const std::string name = RandomTemporaryName();
+    std::string name = RandomTemporaryName();
     fd_ = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                    kNewFilePermissions);
     if (fd_ >= 0) {
-      named_temporary_ = name;
+      named_temporary_.swap(name);  // cannot throw once the file is there
     } else if (errno != EEXIST) {
       break;
     }
@@ -196,9 +196,9 @@ void OutputFile::LinkHidden() {
   // An unnamed file can only be linked to a new name; the rename then replaces the path.
   const std::string source = DescriptorPath(fd_);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = RandomTemporaryName();
+    std::string name = RandomTemporaryName();
     if (::linkat(AT_FDCWD, source.c_str(), folder_fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      named_temporary_ = name;
+      named_temporary_.swap(name);
       return;
     }
     if (errno != EEXIST) {
