@@ -66,8 +66,7 @@ std::optional<MessageFileFault> ReadRow(std::string_view line, int line_number, 
     }
     const char ch = Capital(line[at]);
     if (!InGlyphSet(ch)) {
-      return MessageFileFault{line_number, column,
-                              CharacterAt(line, at) + std::string(kNotInFont)};
+      return MessageFileFault{line_number, column, CharacterAt(line, at) + std::string(kNotInFont)};
     }
     row += ch;
   }

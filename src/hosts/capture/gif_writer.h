@@ -16,9 +16,7 @@ class GifWriter final : public FrameConsumer {
  public:
   GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing,
             Enlargement enlargement)
-      : file_(path),
-        spool_(file_),
-        encoder_(first_frame, timing, enlargement, EncodingThreads()) {}
+      : file_(path), spool_(file_), encoder_(first_frame, timing, enlargement, EncodingThreads()) {}
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;

@@ -13,7 +13,26 @@
   const kModifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'Fn'];
   function browsers(event) {
     return event.ctrlKey || event.altKey || event.metaKey || event.key === 'Tab' ||
-        /^F([1-9]|1[0-2])$/.test(event.key) || kModifiers.includes(event.key);
+        /^F([1-9]|1[0-2])$/.test(event.key) || kModifiers.includes(event.key) ||
+        leavesFullscreen(event);
+  }
+  // Escape is the way out of fullscreen; where the browser lets the page see
+  // it, the page leaves fullscreen itself, and its release is no key either.
+  let leaving = false;
+  function leavesFullscreen(event) {
+    if (event.key !== 'Escape') {
+      return false;
+    }
+    if (event.type === 'keyup') {
+      const left = leaving;
+      leaving = false;
+      return left;
+    }
+    leaving = document.fullscreenElement !== null;
+    if (leaving) {
+      document.exitFullscreen();
+    }
+    return leaving;
   }
   // Enter and Space press a focused button; a text field takes every key.
   function controls(event) {

@@ -489,12 +489,19 @@ TEST(CaptureToolTest, TheLongestLegalPathIsWritten) {
   }
   const std::string longest = deep + "/" + std::string(PATH_MAX - 1 - deep.size() - 1, 'f');
   ASSERT_EQ(longest.size(), static_cast<std::size_t>(PATH_MAX - 1));
-  const ToolRun run =
-      RunTool({"--frames", "1", "--raw", folder.Path("keep.raw"), "--gif", longest});
+  // --png's frames are made and moved through descriptors: their paths may
+  // run past PATH_MAX.
+  const std::string frames = deep + "/" + std::string(PATH_MAX - 1 - deep.size() - 1 - 4, 'p');
+  const ToolRun run = RunTool(
+      {"--frames", "1", "--raw", folder.Path("keep.raw"), "--gif", longest, "--png", frames});
   EXPECT_EQ(run.status, 0) << run.err;
   struct stat status {};
   EXPECT_EQ(::stat(folder.Path("keep.raw").c_str(), &status), 0);
   EXPECT_EQ(::stat(longest.c_str(), &status), 0);
+  const int frames_fd = ::open(frames.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(frames_fd, 0);
+  EXPECT_EQ(::fstatat(frames_fd, "frame_000000.png", &status, 0), 0);
+  ::close(frames_fd);
 }
 
 TEST(CaptureToolTest, RefusesBinaryFramesForATerminal) {

@@ -230,12 +230,14 @@ describe('touches that are no tap', () => {
 describe('the keys', () => {
   // What a key does where the focus is: it ends the crawl, presses the focused
   // control, or is the browser's (moves the focus, reloads, ...), the crawl going on.
-  for (const { key, focus = null, does } of [
+  for (const { key, focus = null, fullscreen = false, does } of [
     { key: 'a', does: 'ends' },
     { key: 'Enter', does: 'ends' },
     { key: 'Space', does: 'ends' },
     { key: 'ArrowDown', focus: '#gif', does: 'ends' },
     { key: 'Escape', focus: '#fullscreen', does: 'ends' },
+    // In fullscreen Escape leaves it, the crawl going on.
+    { key: 'Escape', focus: '#fullscreen', fullscreen: true, does: 'leaves' },
     { key: 'Enter', focus: '#embed', does: 'presses' },
     { key: 'Space', focus: '#embed', does: 'presses' },
     { key: 'Tab', does: 'leaves' },
@@ -250,8 +252,13 @@ describe('the keys', () => {
   ]) {
     const what = { ends: 'ends the crawl', presses: 'presses it',
       leaves: 'is left to the browser' };
-    test(`${key}${focus ? ` at ${focus}` : ''} ${what[does]}`, async () => {
+    const where = `${focus ? ` at ${focus}` : ''}${fullscreen ? ' in fullscreen' : ''}`;
+    test(`${key}${where} ${what[does]}`, async () => {
       const page = await Open();
+      if (fullscreen) {
+        await page.locator('#fullscreen').click();
+        await Until(page, () => document.fullscreenElement !== null);
+      }
       if (focus) {
         await page.locator(focus).focus();
       }
@@ -274,6 +281,9 @@ describe('the keys', () => {
       assert.equal((await State(page)).running, does !== 'ends');
       assert.deepEqual(seen.pressed, does === 'presses' ? [focus.slice(1)] : []);
       assert.equal(seen.kept.length > 0, does === 'ends', `the page kept ${seen.kept}`);
+      if (fullscreen) {
+        await Until(page, () => document.fullscreenElement === null);
+      }
     });
   }
 });

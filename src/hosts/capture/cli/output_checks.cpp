@@ -84,7 +84,7 @@ bool CheckOutputs(const CaptureOptions& options) {
       folders.push_back({&output, identity});
     } else if (IsTerminal(output.path)) {
       // Every export is binary.
-      throw TerminalRefusal(ShownName(output.path));
+      throw UsageError(TerminalRefusal(ShownName(output.path)));
     }
   }
   for (const OutputRequest& output : options.outputs) {

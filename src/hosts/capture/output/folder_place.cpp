@@ -99,10 +99,16 @@ FolderPlace OpenFolderPlace(const std::string& path, const WillMake& will_make) 
     place.name = last;
     place.destination = UniqueFd(::openat(place.parent.get(), last.c_str(),
                                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!place.destination.valid() && errno == ELOOP) {
+    struct stat status {};
+    if (!place.destination.valid() && (errno == ELOOP || errno == ENOTDIR) &&
+        ::fstatat(place.parent.get(), last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(status.st_mode)) {
       // A symbolic link given at the start is followed, once.
       place.destination =
           UniqueFd(::openat(place.parent.get(), last.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!place.destination.valid()) {
+        throw IoError(path + " is a symbolic link that leads to no folder");
+      }
     }
   }
   if (!place.destination.valid()) {

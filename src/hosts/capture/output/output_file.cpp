@@ -60,8 +60,8 @@ int ConnectSocket(const std::string& path) {
 
 }  // namespace
 
-UsageError TerminalRefusal(const std::string& shown_as) {
-  return UsageError(shown_as + " is a terminal, and the frames are binary: redirect it");
+std::string TerminalRefusal(const std::string& shown_as) {
+  return shown_as + " is a terminal, and the frames are binary: redirect it";
 }
 
 OutputFile::OutputFile(const std::string& path, Content content) : shown_as_(ShownName(path)) {
@@ -99,11 +99,11 @@ void OutputFile::OpenTemporary(const OutputTarget& target) {
     fd_ = -1;
   }
   for (int attempt = 0; fd_ < 0 && attempt < kNameAttempts; ++attempt) {
-    const std::string name = RandomTemporaryName();
+    std::string name = RandomTemporaryName();
     fd_ = ::openat(folder_fd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                    kNewFilePermissions);
     if (fd_ >= 0) {
-      named_temporary_ = name;
+      named_temporary_.swap(name);  // cannot throw once the file is there
     } else if (errno != EEXIST) {
       break;
     }
@@ -133,7 +133,7 @@ void OutputFile::OpenStream(const std::string& path, const OutputTarget& target,
     }
   }
   if (content == Content::kBinary && ::isatty(fd_) != 0) {
-    throw TerminalRefusal(shown_as_);
+    throw UsageError(TerminalRefusal(shown_as_));
   }
 }
 
@@ -196,9 +196,9 @@ void OutputFile::LinkHidden() {
   // An unnamed file can only be linked to a new name; the rename then replaces the path.
   const std::string source = DescriptorPath(fd_);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string name = RandomTemporaryName();
+    std::string name = RandomTemporaryName();
     if (::linkat(AT_FDCWD, source.c_str(), folder_fd_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      named_temporary_ = name;
+      named_temporary_.swap(name);
       return;
     }
     if (errno != EEXIST) {

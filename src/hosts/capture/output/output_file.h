@@ -61,8 +61,8 @@ class OutputFile {
 
 inline constexpr const char* kStandardOutputName = "-";
 
-// The refusal of binary bytes for a terminal.
-UsageError TerminalRefusal(const std::string& shown_as);
+// Why binary bytes are refused for a terminal.
+std::string TerminalRefusal(const std::string& shown_as);
 
 // The name the capture tool gives the temporaries it makes beside an output.
 inline constexpr const char* kTemporaryPrefix = ".adcrawl-capture-";

@@ -22,9 +22,9 @@ constexpr mode_t kPrivatePermissions = 0700;
 PrivateFolder::PrivateFolder(const std::string& destination, const WillMake& will_make)
     : place_(OpenFolderPlace(destination, will_make)) {
   for (int attempt = 0; attempt < kNameAttempts && name_.empty(); ++attempt) {
-    const std::string name = RandomTemporaryName();
+    std::string name = RandomTemporaryName();
     if (::mkdirat(place_.place.get(), name.c_str(), kPrivatePermissions) == 0) {
-      name_ = name;
+      name_.swap(name);  // cannot throw once the folder is there
     } else if (errno != EEXIST) {
       break;
     }
@@ -67,10 +67,15 @@ void PrivateFolder::RemoveItsName() const {
 }
 
 std::unique_ptr<OutputFile> PrivateFolder::Create(const std::string& name) {
+  // What can run out of memory comes before the file: once it is there, its
+  // name must be kept for the cleanup. (The new-expression allocates before
+  // it creates the file.)
+  std::string kept = name;
+  names_.reserve(names_.size() + 1);
   std::unique_ptr<OutputFile> file(
       new OutputFile(OutputFile::CreateIn(folder_.get(), name, place_.shown + "/" + name)));
   // Only once it is ours: a name taken by someone else is theirs to keep.
-  names_.push_back(name);
+  names_.push_back(std::move(kept));
   return file;
 }
 

@@ -197,8 +197,10 @@ Scene::~Scene() {
   for (const std::string& path : flagged_) {
     SetFlags(path, 0);
   }
-  for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
-    ::umount2(mount->c_str(), MNT_DETACH);
+  // The last mounted first.
+  while (!mounts_.empty()) {
+    ::umount2(mounts_.back().c_str(), MNT_DETACH);
+    mounts_.pop_back();
   }
 }
 
