@@ -92,6 +92,13 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
       (::setgroups(0, nullptr) != 0 || ::setgid(*setup.user) != 0 || ::setuid(*setup.user) != 0)) {
     ::_exit(kCannotPrepare);
   }
+  // A tree under a private home (root's, say) is out of the other user's reach.
+  if (setup.user && ::access(ADCRAWL_CAPTURE_TOOL, X_OK) != 0) {
+    static constexpr char kUnreachable[] = "the other user cannot reach the built tool";
+    [[maybe_unused]] const ssize_t written =
+        ::write(STDERR_FILENO, kUnreachable, sizeof kUnreachable - 1);
+    ::_exit(kCannotPrepare);
+  }
 }
 
 }  // namespace
