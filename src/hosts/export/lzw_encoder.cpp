@@ -95,10 +95,10 @@ LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, Place start, std::ui
 // either way, both are tried, the preferred first, depth first. The first
 // string found of the greatest length wins.
 LzwEncoder::Match LzwEncoder::LongestMatch(std::uint32_t code, Place at) {
-  Match best{code, at};
   pending_.clear();
-  pending_.push_back(best);
-  for (int tried = 0; !pending_.empty() && tried < kSearchBudget; ++tried) {
+  Match best{code, at};
+  Follow(best);
+  for (int tried = 1; !pending_.empty() && tried < kSearchBudget; ++tried) {
     Match path = pending_.back();
     pending_.pop_back();
     Follow(path);
@@ -124,6 +124,10 @@ void LzwEncoder::Follow(Match& path) {
           pending_.push_back({other, Advanced(path.end, 1)});
         }
       }
+      if (left == 1) {
+        path = {preferred, Advanced(path.end, 1)};
+        continue;
+      }
       const LzwStringTable::Line& line = table_.LineOf(preferred);
       const std::size_t from = table_.PlaceOf(preferred);
       const std::size_t steps = std::min(left, line.codes.size() - from);
@@ -143,6 +147,10 @@ void LzwEncoder::Follow(Match& path) {
     const std::uint16_t other = choice ? table_.Child(path.code, run.other) : LzwStringTable::kNone;
     if (other == LzwStringTable::kNone) {
       return;
+    }
+    if (left == 1) {
+      path = {other, Advanced(path.end, 1)};
+      continue;
     }
     // Along the other symbol's line, up to the first code that can go on by the preferred one.
     const LzwStringTable::Line& line = table_.LineOf(other);
