@@ -7,6 +7,7 @@
 
 #include "hosts/capture/cli/option_table.h"
 #include "hosts/capture/output/output_file.h"
+#include "hosts/common/argument_vector.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -168,28 +169,21 @@ std::uint64_t StillFrame(const CaptureOptions& options) {
 }
 
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {"adcrawl-capture"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
+  hosts::ArgumentVector words("adcrawl-capture", arguments);
+  char** const argv = words.data();
+  const int argc = words.count();
 
   CaptureOptions options;
   // A fresh scan each time, with the messages our own.
   optind = 0;
   opterr = 0;
   for (;;) {
-    const int code =
-        getopt_long(argc, argv.data(), ShortOptions().c_str(), LongOptions().data(), nullptr);
+    const int code = getopt_long(argc, argv, ShortOptions().c_str(), LongOptions().data(), nullptr);
     if (code == -1) {
       break;
     }
     if (code == '?' || code == ':') {
-      throw UsageError(Refusal(code, argv.data()));
+      throw UsageError(Refusal(code, argv));
     }
     Read(*RowOf(code), optarg != nullptr ? optarg : "", options);
     // As soon as they are reached, whatever follows.
