@@ -130,6 +130,19 @@ TEST(OptionDocsTest, CompletionOffersEveryRowAndCompletesEveryValue) {
   EXPECT_EQ(ListedLetters(offered, " -", " "), TableLetters());
 }
 
+// What the documents say of an output follows from what its row opens: the
+// outputs are listed together, and a folder completes as one.
+TEST(OptionDocsTest, OutputsAreListedAndCompletedAsWhatTheyOpen) {
+  for (const OptionRow& row : CaptureOptionTable()) {
+    EXPECT_EQ(row.group == OptionGroup::kOutputs, row.IsOutput()) << row.name;
+    if (row.IsOutput()) {
+      EXPECT_EQ(row.completion == ValueCompletion::kFolders, row.IsFolderOutput()) << row.name;
+      EXPECT_EQ(row.argument, row.IsFolderOutput() ? "DIR" : "FILE") << row.name;
+      EXPECT_EQ(row.take, nullptr) << row.name;
+    }
+  }
+}
+
 // The ranges the documents name are the ones the command line keeps to.
 TEST(OptionDocsTest, EveryRangeIsTheOneTheCommandLineHolds) {
   for (const OptionRow& row : CaptureOptionTable()) {

@@ -1,5 +1,3 @@
-#include "hosts/capture/output/output_file.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "hosts/capture/output/capture_errors.h"
-#include "hosts/capture/output/unique_fd.h"
+#include "hosts/capture/output/output.h"
 #include "support/image_decoders.h"
 #include "support/tool_runner.h"
 
