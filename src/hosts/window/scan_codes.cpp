@@ -187,10 +187,10 @@ struct KernelKey {
 };
 
 constexpr KernelKey kKernelExtendedKeys[] = {
-    {KEY_KPENTER, 0x1C},  {KEY_RIGHTCTRL, 0x1D}, {KEY_KPSLASH, 0x35}, {KEY_RIGHTALT, 0x38},
-    {KEY_HOME, 0x47},     {KEY_UP, 0x48},        {KEY_PAGEUP, 0x49},  {KEY_LEFT, 0x4B},
-    {KEY_RIGHT, 0x4D},    {KEY_END, 0x4F},       {KEY_DOWN, 0x50},    {KEY_PAGEDOWN, 0x51},
-    {KEY_INSERT, 0x52},   {KEY_DELETE, 0x53},    {KEY_PAUSE, 0x45},   {KEY_LEFTMETA, 0x5B},
+    {KEY_KPENTER, 0x1C},   {KEY_RIGHTCTRL, 0x1D}, {KEY_KPSLASH, 0x35}, {KEY_RIGHTALT, 0x38},
+    {KEY_HOME, 0x47},      {KEY_UP, 0x48},        {KEY_PAGEUP, 0x49},  {KEY_LEFT, 0x4B},
+    {KEY_RIGHT, 0x4D},     {KEY_END, 0x4F},       {KEY_DOWN, 0x50},    {KEY_PAGEDOWN, 0x51},
+    {KEY_INSERT, 0x52},    {KEY_DELETE, 0x53},    {KEY_PAUSE, 0x45},   {KEY_LEFTMETA, 0x5B},
     {KEY_RIGHTMETA, 0x5C}, {KEY_COMPOSE, 0x5D},
 };
 

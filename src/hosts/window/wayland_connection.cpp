@@ -54,7 +54,8 @@ constexpr wl_output_listener kOutputListener{Geometry, Mode, Done, Scale, nullpt
 template <typename Proxy>
 Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& interface,
             std::uint32_t offered, std::uint32_t wanted) {
-  return static_cast<Proxy*>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
+  return static_cast<Proxy*>(
+      wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
 }
 
 }  // namespace
@@ -121,8 +122,8 @@ void WaylandConnection::AddGlobal(wl_registry* registry, std::uint32_t name, con
     shell_ = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(shell_, &kShellListener, this);
   } else if (is(zxdg_decoration_manager_v1_interface) && decorations_ == nullptr) {
-    decorations_ = Bind<zxdg_decoration_manager_v1>(registry, name,
-                                                    zxdg_decoration_manager_v1_interface, version, 1);
+    decorations_ = Bind<zxdg_decoration_manager_v1>(
+        registry, name, zxdg_decoration_manager_v1_interface, version, 1);
   } else if (is(wl_output_interface)) {
     auto output = std::make_unique<WaylandOutput>();
     output->output = Bind<wl_output>(registry, name, wl_output_interface, version, kOutputVersion);

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +18,12 @@ constexpr char kMemoryName[] = "adcrawl-window";
 void Released(void* data, wl_buffer* /*buffer*/) { static_cast<SharedBuffer*>(data)->busy = false; }
 
 constexpr wl_buffer_listener kBufferListener{Released};
+
+void FrameDone(void* data, wl_callback* /*callback*/, std::uint32_t /*time*/) {
+  static_cast<WaylandFramebuffer*>(data)->FrameDone();
+}
+
+constexpr wl_callback_listener kFrameListener{FrameDone};
 
 }  // namespace
 
@@ -74,6 +81,7 @@ bool WaylandFramebuffer::Allocate() {
 }
 
 WaylandFramebuffer::~WaylandFramebuffer() {
+  FrameDone();
   for (SharedBuffer& shared : buffers_) {
     if (shared.buffer != nullptr) {
       wl_buffer_destroy(shared.buffer);
@@ -83,6 +91,13 @@ WaylandFramebuffer::~WaylandFramebuffer() {
     munmap(mapping_, mapping_bytes_);
   }
   SDL_FreeSurface(image_);
+}
+
+void WaylandFramebuffer::FrameDone() {
+  if (frame_ != nullptr) {
+    wl_callback_destroy(frame_);
+    frame_ = nullptr;
+  }
 }
 
 SharedBuffer* WaylandFramebuffer::FreeBuffer() {
@@ -101,7 +116,7 @@ void WaylandFramebuffer::Present(RowBand rows) {
   }
   owed_ = owed_.Joined(rows);
   SharedBuffer* target = FreeBuffer();
-  if (owed_.empty() || target == nullptr) {
+  if (owed_.empty() || target == nullptr || frame_ != nullptr) {
     return;
   }
   const RowBand copied = target->stale.Joined(owed_);
@@ -115,13 +130,12 @@ void WaylandFramebuffer::Present(RowBand rows) {
     shared.stale = &shared == target ? RowBand{} : shared.stale.Joined(owed_);
   }
   wl_surface_attach(surface_, target->buffer, 0, 0);
-  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >=
-      WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-    wl_surface_damage_buffer(surface_, 0, owed_.first, size_.width,
-                             owed_.last - owed_.first + 1);
-  } else {
-    wl_surface_damage(surface_, 0, 0, size_.width, size_.height);
-  }
+  // Damaged whole: some compositors (cage's, drawing without a GPU) repaint
+  // only the damage into an output buffer that missed earlier frames' damage.
+  wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
+  // The next buffer waits for the compositor to have shown this one.
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &kFrameListener, this);
   wl_surface_commit(surface_);
   wl_display_flush(display_);
   target->busy = true;

@@ -9,6 +9,7 @@
 #include "hosts/window/picture_layout.h"
 
 struct wl_buffer;
+struct wl_callback;
 struct wl_display;
 struct wl_shm;
 struct wl_surface;
@@ -47,8 +48,12 @@ class WaylandFramebuffer {
   SDL_Surface* Surface() const { return image_; }
   PixelSize Size() const { return size_; }
   // Sends the rows with what earlier calls could not send while the compositor
-  // held every buffer; its releases come with the connection's events.
+  // held every buffer or had not yet shown the last; its releases and frames
+  // come with the connection's events.
   void Present(RowBand rows);
+
+  // For the frame's listener: the compositor has shown the last buffer sent.
+  void FrameDone();
 
  private:
   bool Allocate();
@@ -62,7 +67,8 @@ class WaylandFramebuffer {
   std::size_t mapping_bytes_ = 0;
   std::array<SharedBuffer, 2> buffers_{};
   SharedBuffer* last_sent_ = nullptr;
-  RowBand owed_;  // rows changed since the last buffer was sent
+  wl_callback* frame_ = nullptr;  // until the compositor has shown the last buffer sent
+  RowBand owed_;                  // rows changed since the last buffer was sent
   SDL_Surface* image_ = nullptr;
 };
 

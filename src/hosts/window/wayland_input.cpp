@@ -34,8 +34,8 @@ void Modifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial
 void RepeatInfo(void* /*data*/, wl_keyboard* /*keyboard*/, std::int32_t /*rate*/,
                 std::int32_t /*delay*/) {}
 
-constexpr wl_keyboard_listener kKeyboardListener{Keymap,    KeyboardEnter, KeyboardLeave,
-                                                 Key,       Modifiers,     RepeatInfo};
+constexpr wl_keyboard_listener kKeyboardListener{Keymap, KeyboardEnter, KeyboardLeave,
+                                                 Key,    Modifiers,     RepeatInfo};
 
 void PointerEnter(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
                   wl_surface* /*surface*/, wl_fixed_t x, wl_fixed_t y) {
@@ -63,9 +63,9 @@ void AxisDiscrete(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*
                   std::int32_t /*discrete*/) {}
 
 // The events of later versions than the seat's are never sent.
-constexpr wl_pointer_listener kPointerListener{
-    PointerEnter, PointerLeave, Motion,       Button, Axis,
-    Frame,        AxisSource,   AxisStop,     AxisDiscrete, nullptr};
+constexpr wl_pointer_listener kPointerListener{PointerEnter, PointerLeave, Motion,     Button,
+                                               Axis,         Frame,        AxisSource, AxisStop,
+                                               AxisDiscrete, nullptr};
 
 void SeatCapabilities(void* data, wl_seat* /*seat*/, std::uint32_t capabilities) {
   InputOf(data).Capabilities(capabilities);

@@ -56,8 +56,7 @@ WaylandToplevel::WaylandToplevel(WaylandConnection& connection, bool fullscreen)
   if (connection.Decorations() != nullptr) {
     decoration_ =
         zxdg_decoration_manager_v1_get_toplevel_decoration(connection.Decorations(), toplevel_);
-    zxdg_toplevel_decoration_v1_set_mode(decoration_,
-                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
   if (fullscreen) {
     xdg_toplevel_set_fullscreen(toplevel_, nullptr);

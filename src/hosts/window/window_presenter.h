@@ -40,7 +40,7 @@ class WindowPresenter final : public Presenter {
   void AdoptWindow(unsigned long handed_over);
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  PictureDrawer drawer_;  // in the window's surface
+  PictureDrawer drawer_;        // in the window's surface
   SDL_Rect windowed_;           // the window's size and place out of fullscreen
   Uint64 returning_until_ = 0;  // SDL ticks: the window is still coming out of fullscreen
   // Xwayland shows a compositor only what was sent after it mapped the window,
