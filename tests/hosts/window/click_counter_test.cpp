@@ -14,9 +14,13 @@ struct Press {
   double y;
 };
 
+// Read through GetParam(), which cppcheck does not follow.
 struct Run {
+  // cppcheck-suppress unusedStructMember
   const char* what;
+  // cppcheck-suppress unusedStructMember
   std::vector<Press> presses;
+  // cppcheck-suppress unusedStructMember
   std::vector<int> clicks;  // the count each press gets
 };
 
