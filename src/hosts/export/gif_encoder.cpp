@@ -193,21 +193,45 @@ std::unique_ptr<GifEncoder::Image> GifEncoder::TakeArea(GifColourTable& table, b
   GifImageArea& pixels = image->pixels;
   pixels.over_before = change.before != nullptr;
   scaler_.ColumnRuns(area.left, area.left + area.width, columns_);
+  std::vector<GifImageArea::Run>& runs = pixels.runs;
+  std::size_t row_begin = 0;           // the last row's runs
+  std::size_t entries_before_row = 0;  // taken before it
+  auto append = [&](std::uint8_t entry, std::uint8_t state, std::uint32_t length) {
+    if (runs.size() > row_begin && runs.back().entry == entry && runs.back().state == state) {
+      runs.back().length += length;
+    } else {
+      runs.push_back({entry, state, length});
+    }
+  };
   for (int y = area.top; y < area.top + area.height; ++y) {
+    // A row that shows the same screen row as the one before, which took no
+    // entries, comes out as that one did.
+    if (y > area.top && scaler_.ScreenRow(y) == scaler_.ScreenRow(y - 1) &&
+        table.EntriesTaken() == entries_before_row) {
+      const std::size_t row_end = runs.size();
+      runs.reserve(row_end + (row_end - row_begin));
+      for (std::size_t n = row_begin; n < row_end; ++n) {
+        runs.push_back(runs[n]);
+      }
+      row_begin = row_end;
+      continue;
+    }
+    row_begin = runs.size();
+    entries_before_row = table.EntriesTaken();
     const std::size_t row = static_cast<std::size_t>(scaler_.ScreenRow(y)) * platform::kScreenWidth;
     for (const FrameScaler::ColumnRun& column : columns_) {
       const std::size_t at = row + static_cast<std::size_t>(column.screen_column);
       const auto count = static_cast<std::uint32_t>(column.count);
       const std::uint8_t id = change.now[at];
       if (change.before == nullptr || change.before[at] != id) {
-        pixels.Append(table.TakeEntry(id), GifImageArea::kChanged, count);
+        append(table.TakeEntry(id), GifImageArea::kChanged, count);
         continue;
       }
       const int taken = table.EntryOf(id);
       if (taken == GifColourTable::kNoEntry) {
-        pixels.Append(0, GifImageArea::kUnchangedWithoutEntry, count);
+        append(0, GifImageArea::kUnchangedWithoutEntry, count);
       } else {
-        pixels.Append(static_cast<std::uint8_t>(taken), GifImageArea::kUnchanged, count);
+        append(static_cast<std::uint8_t>(taken), GifImageArea::kUnchanged, count);
       }
     }
   }
