@@ -33,10 +33,13 @@ constexpr xdg_wm_base_listener kShellListener{Ping};
 
 WaylandOutput& OutputOf(void* data) { return *static_cast<WaylandOutput*>(data); }
 
-void Geometry(void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/,
+void Geometry(void* data, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/,
               std::int32_t /*millimetres_wide*/, std::int32_t /*millimetres_high*/,
               std::int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
-              std::int32_t /*transform*/) {}
+              std::int32_t transform) {
+  // A quarter turn either way (flipped or not) stands the screen on its side.
+  OutputOf(data).turned = (transform & WL_OUTPUT_TRANSFORM_90) != 0;
+}
 void Mode(void* data, wl_output* /*output*/, std::uint32_t flags, std::int32_t width,
           std::int32_t height, std::int32_t /*refresh*/) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) {
@@ -139,7 +142,9 @@ PixelSize WaylandConnection::OutputSize() const {
     return {};
   }
   const WaylandOutput& first = *outputs_.front();
-  return {first.mode.width / first.scale, first.mode.height / first.scale};
+  // The mode is the monitor's own, across its rows as it scans them.
+  const PixelSize across{first.mode.width / first.scale, first.mode.height / first.scale};
+  return first.turned ? PixelSize{across.height, across.width} : across;
 }
 
 int WaylandConnection::Scale() const {

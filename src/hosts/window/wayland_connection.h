@@ -21,11 +21,13 @@ namespace adcrawl::window {
 inline constexpr char kLostWaylandDisplay[] =
     "lost the display: the connection to the Wayland compositor ended";
 
-// An output of the compositor: its current mode, in pixels, and its scale.
+// An output of the compositor: its current mode, in pixels, its scale, and
+// whether it is turned a quarter (a monitor on its side).
 struct WaylandOutput {
   wl_output* output = nullptr;
   PixelSize mode;
   int scale = 1;
+  bool turned = false;
 };
 
 // The connection to a Wayland compositor and what a window of adcrawl's own

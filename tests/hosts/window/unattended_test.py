@@ -231,6 +231,75 @@ def fills_the_kiosk(process, compositor, server, helpers, log_path, workdir):
     expect_exit(process, 0, None)
 
 
+TURNED_MODE = (1400, 1080)  # a monitor of 1080 x 1400 stood on its side
+TURNED_SETTINGS = """\
+[core]
+idle-time=0
+[output]
+name=X1
+mode={width}x{height}
+transform=rotate-90
+"""
+PANEL_ROOM = 40  # weston's panel, along the top of the turned output
+
+
+def turned_output(adcrawl, helpers, workdir):
+    """On an output turned a quarter, the first window fits the output as it
+    stands, not the monitor's mode: the whole picture shows."""
+    need("weston")
+    log_path = os.path.join(workdir, "frames.log")
+    settings_path = os.path.join(workdir, "weston.ini")
+    width, height = TURNED_MODE
+    with open(settings_path, "w") as settings:
+        settings.write(TURNED_SETTINGS.format(width=width, height=height))
+    with xvfb("1600x1200x24") as server, private_runtime_dir() as runtime:
+        socket = "adcrawl-turned"
+        compositor = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", f"--config={settings_path}",
+             f"--socket={socket}"],
+            env=user_environment(XDG_RUNTIME_DIR=runtime, DISPLAY=server.display),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = None
+        try:
+            wait_for(lambda: os.path.exists(os.path.join(runtime, socket)) or
+                     compositor.poll() is not None, "weston socket")
+            if compositor.poll() is not None:
+                skip("weston's x11 backend did not start here")
+            process = run_on_weston(adcrawl, runtime, socket, log_path)
+            wait_for(lambda: frames_in(log_path) >= 70 or process.poll() is not None,
+                     "frames on weston")
+            if process.poll() is not None:
+                expect_exit(process, 0, None)
+                raise Failure("ended by itself")
+            env = user_environment(DISPLAY=server.display)
+            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
+                                  text=True, check=True, timeout=STARTUP_TIMEOUT).stdout
+            output = next(line.split()[0] for line in tree.splitlines()
+                          if "Weston Compositor" in line)
+            with frozen(process.pid):
+                shot = xwd(env, int(output, 16))
+            # As the output stands: its top is the X window's left edge.
+            def stood(x, y):
+                return shot.pixel(y, shot.height - 1 - x)
+            black = [(x, y) for y in range(PANEL_ROOM, shot.width)
+                     for x in range(shot.height) if stood(x, y) == (0, 0, 0)]
+            left = min(x for x, _ in black)
+            top = min(y for _, y in black)
+            window = Screenshot(max(x for x, _ in black) + 1 - left,
+                                max(y for _, y in black) + 1 - top,
+                                lambda x, y: stood(left + x, top + y), shot.visual_class)
+            print(f"the window's picture: {window.width} x {window.height} at {left}, {top} "
+                  f"on {shot.height} x {shot.width}")
+            frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
+            check_picture(window, frames, colours)
+            process.send_signal(signal.SIGTERM)
+            expect_exit(process, 0, None)
+        finally:
+            if process is not None:
+                ended(process)
+            ended(compositor)
+
+
 # --- Kiosk: cage as an unprivileged user ------------------------------------
 
 def unprivileged_user():
@@ -541,6 +610,7 @@ CASES = {
     "wayland_eacute_key": on_weston_with_seat(untranslated_key_pressed("eacute")),
     "wayland_compositor_killed": on_weston_with_seat(compositor_killed),
     "wayland_kiosk_shell": on_weston_with_seat(fills_the_kiosk, shell="kiosk"),
+    "wayland_turned_output": turned_output,
     "cage": cage([]),
     "cage_fullscreen": cage(["--fullscreen"]),
     "cage_wayland": cage([], "wayland"),
