@@ -13,12 +13,11 @@ import pwd
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 import typing
 
-from window_harness import X11, Failure, ended, skip
+from window_harness import X11, Failure, ended, run_case, skip
 from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, STARTUP_TIMEOUT, TRUE_COLOR,
                          Screenshot, check_lines, check_picture, frames_run, headless_frames,
                          parse_xwd, process_state, user_environment, xvfb)
@@ -535,8 +534,4 @@ def main(case, adcrawl, frames_helper):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_case(main)

@@ -18,6 +18,15 @@ def skip(reason):
     sys.exit(SKIPPED)
 
 
+def run_case(main):
+    """Runs main with the command's arguments: a failure is a line and status 1."""
+    try:
+        main(*sys.argv[1:])
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
+
+
 def ended(process):
     """Kills the process if it still runs, and reaps it."""
     if process.poll() is None:

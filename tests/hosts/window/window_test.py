@@ -15,12 +15,11 @@ import signal
 import stat
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import typing
 
-from window_harness import X11, Failure, ended, skip
+from window_harness import X11, Failure, ended, run_case, skip
 
 SCREEN_24 = "1280x1024x24"
 STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
@@ -885,8 +884,4 @@ def main(case, adcrawl, frames_helper, icon_helper):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_case(main)
