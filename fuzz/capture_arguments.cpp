@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "hosts/capture/cli/capture_options.h"
-#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/cli/option_table.h"
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::fuzzing {
 namespace {
@@ -37,9 +38,9 @@ void CheckAccepted(const capture::CaptureOptions& options) {
   const std::uint64_t still = capture::StillFrame(options);
   bool outputs_named = !options.outputs.empty();
   for (const capture::OutputRequest& output : options.outputs) {
-    outputs_named = outputs_named && !output.path.empty() &&
-                    (output.kind != capture::ExportKind::kPngFolder ||
-                     output.path != capture::kStandardOutputName);
+    outputs_named =
+        outputs_named && output.option->IsOutput() && !output.path.empty() &&
+        (!output.option->IsFolderOutput() || output.path != capture::kStandardOutputName);
   }
   if (frames == 0 || still < recording.first_frame || still >= recording.first_frame + frames ||
       options.gif_step < capture::kMinimumGifStep || options.enlargement.scale < 1 ||

@@ -29,6 +29,7 @@ LINTIAN_ALLOWED = {"no-copyright-file"}
 EXPECTED_DEPENDS = {"libc6", "libgcc-s1", "libstdc++6", "zlib1g", "libsdl2-2.0-0", "libx11-6",
                     "libwayland-client0"}
 LONG_OPTION = re.compile(r"(?<![\w-])--[a-z][a-z0-9-]*")
+SHORT_OPTION = re.compile(r"(?<![\w-])-[A-Za-z](?![\w-])")
 
 
 class Failure(Exception):
@@ -210,11 +211,11 @@ printf '%s\\n' "${COMPREPLY[@]}"
 """
 
 
-def completed_options(layout, program, word):
+def completed_options(layout, program, word, option=LONG_OPTION):
     """What bash completion offers for `program word`, with the installed script."""
     script = layout.installed("share", "bash-completion", "completions", program)
     offered = run(["bash", "-c", COMPLETE, "bash", script, program, word]).stdout
-    return set(LONG_OPTION.findall(offered))
+    return set(option.findall(offered))
 
 
 def compare_options(what, found, wanted):
@@ -232,6 +233,9 @@ def case_options(layout):
     listed = help_options(capture)
     compare_options("adcrawl-capture.1", manual_options(manual_pages(layout)[1]), listed)
     compare_options("bash completion", completed_options(layout, "adcrawl-capture", "--"), listed)
+    letters = set(SHORT_OPTION.findall(run([capture, "--help"]).stdout))
+    compare_options("bash completion of -",
+                    completed_options(layout, "adcrawl-capture", "-", SHORT_OPTION), letters)
     print(f"adcrawl-capture: {' '.join(sorted(listed))} in --help, the manual and completion")
     if completed_options(layout, "adcrawl-capture", "--gif-s") != {"--gif-step"}:
         raise Failure("completion does not narrow to the option being typed")

@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "hosts/common/argument_vector.h"
+
 namespace adcrawl::capture::testing {
 namespace {
 
@@ -107,18 +109,11 @@ ToolProcess::ToolProcess(const std::vector<std::string>& arguments, const ToolSe
     : keeps_stdout_(setup.stdout_fd < 0) {
   const std::string out_path = streams_.Path("stdout");
   const std::string err_path = streams_.Path("stderr");
-  std::vector<std::string> words = {ADCRAWL_CAPTURE_TOOL};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
+  hosts::ArgumentVector argv(ADCRAWL_CAPTURE_TOOL, arguments);
   pid_ = ::fork();
   if (pid_ == 0) {
     Prepare(setup, out_path, err_path);
-    ::execv(argv[0], argv.data());
+    ::execv(ADCRAWL_CAPTURE_TOOL, argv.data());
     ::_exit(127);
   }
 }

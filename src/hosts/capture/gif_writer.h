@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "hosts/capture/output/output_file.h"
-#include "hosts/capture/output/spool_file.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/export/gif_encoder.h"
 #include "hosts/export/ordered_work.h"
 

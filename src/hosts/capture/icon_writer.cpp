@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/export/crawl_icon.h"
 #include "hosts/export/png_encoder.h"
 

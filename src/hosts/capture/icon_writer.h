@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/export/frame_consumer.h"
 
 namespace adcrawl::capture {

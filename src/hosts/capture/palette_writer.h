@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/export/frame_consumer.h"
 
 namespace adcrawl::capture {

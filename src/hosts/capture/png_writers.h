@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/capture/output/output_file.h"
-#include "hosts/capture/output/private_folder.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/export/frame_consumer.h"
 #include "hosts/export/frame_png_encoder.h"
 #include "hosts/export/image_scaling.h"

@@ -181,11 +181,14 @@ def key_pressed(process, compositor, server, *_, key="a"):
     env = user_environment(DISPLAY=server.display)
     # weston's output window lies at the X screen's top left, and with no window
     # manager the keyboard follows the pointer. weston's desktop shell gives the
-    # keyboard to the window clicked. weston now and then keeps its pointer at
-    # its top left through the first move, where a click on the panel starts a
-    # terminal that takes the keyboard: a second move brings it to the crawl.
-    subprocess.run(["xdotool", "mousemove", "600", "450", "sleep", "0.1", "mousemove", "640",
-                    "500", "click", "1"], env=env, check=True, timeout=STARTUP_TIMEOUT)
+    # keyboard to the window clicked. The X pointer starts inside weston's window,
+    # and weston, not told where it is, may put the click at its top left, on the
+    # panel's terminal launcher (a terminal then takes the key). Entering the
+    # window from below tells weston where the pointer is.
+    width, height = WESTON_OUTPUT
+    subprocess.run(["xdotool", "mousemove", str(width // 2), str(height + 12), "sleep", "0.1",
+                    "mousemove", str(width // 2), str(height // 2), "click", "1"],
+                   env=env, check=True, timeout=STARTUP_TIMEOUT)
     time.sleep(0.5)  # a double-click would toggle fullscreen
     subprocess.run(["xdotool", "key", key], env=env, check=True, timeout=STARTUP_TIMEOUT)
     expect_exit(process, 0, None)

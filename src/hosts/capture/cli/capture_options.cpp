@@ -6,7 +6,8 @@
 #include <charconv>
 
 #include "hosts/capture/cli/option_table.h"
-#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/output.h"
+#include "hosts/common/argument_vector.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -58,8 +59,6 @@ const OptionRow* RowOf(int code) {
   return code >= kFirstLongCode && n < rows.size() ? &rows[n] : nullptr;
 }
 
-std::string OptionName(const OptionRow& row) { return "--" + std::string(row.name); }
-
 std::uint64_t Number(const OptionRow& row, const std::string& text) {
   std::uint64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -73,15 +72,14 @@ std::uint64_t Number(const OptionRow& row, const std::string& text) {
 
 OutputRequest Output(const OptionRow& row, const std::string& path) {
   if (path.empty()) {
-    throw UsageError(
-        OptionName(row) +
-        (row.output == ExportKind::kPngFolder ? " needs a folder name" : " needs a file name") +
-        ", not an empty one");
+    throw UsageError(OptionName(row) +
+                     (row.IsFolderOutput() ? " needs a folder name" : " needs a file name") +
+                     ", not an empty one");
   }
-  if (row.output == ExportKind::kPngFolder && path == kStandardOutputName) {
+  if (row.IsFolderOutput() && path == kStandardOutputName) {
     throw UsageError(OptionName(row) + " needs a folder, not standard output");
   }
-  return {*row.output, path};
+  return {&row, path};
 }
 
 // getopt_long's '?' and ':' as one line.
@@ -112,7 +110,7 @@ std::string Refusal(int result, char* const* argv) {
 }
 
 void Read(const OptionRow& row, const std::string& value, CaptureOptions& options) {
-  if (row.output) {
+  if (row.IsOutput()) {
     options.outputs.push_back(Output(row, value));
   } else {
     row.take(options, row.TakesNumber() ? Number(row, value) : 0, value);
@@ -122,7 +120,7 @@ void Read(const OptionRow& row, const std::string& value, CaptureOptions& option
 std::string OutputOptionNames() {
   std::string names;
   for (const OptionRow& row : CaptureOptionTable()) {
-    if (row.output) {
+    if (row.IsOutput()) {
       names += (names.empty() ? "" : ", ") + OptionName(row);
     }
   }
@@ -137,15 +135,15 @@ void CheckConsistency(const CaptureOptions& options) {
   }
   const bool has_still =
       std::any_of(options.outputs.begin(), options.outputs.end(),
-                  [](const OutputRequest& output) { return output.kind == ExportKind::kPngStill; });
+                  [](const OutputRequest& output) { return output.option->name == "still"; });
   if (options.still_frame && !has_still) {
     throw UsageError("--still-frame chooses the frame of --still, which is not given");
   }
   const std::uint64_t still = StillFrame(options);
-  if (still < recording.first_frame || still >= recording.first_frame + frames) {
+  if (still < recording.first_frame || still > LastFrame(options)) {
     throw UsageError("--still-frame " + std::to_string(still) +
                      " is not among the frames recorded, " + std::to_string(recording.first_frame) +
-                     " to " + std::to_string(recording.first_frame + frames - 1));
+                     " to " + std::to_string(LastFrame(options)));
   }
   if (options.outputs.empty()) {
     throw UsageError("nothing to write: give at least one of " + OutputOptionNames());
@@ -154,42 +152,30 @@ void CheckConsistency(const CaptureOptions& options) {
 
 }  // namespace
 
-std::string OptionNameOf(ExportKind kind) {
-  for (const OptionRow& row : CaptureOptionTable()) {
-    if (row.output == kind) {
-      return OptionName(row);
-    }
-  }
-  return {};
-}
-
 std::uint64_t StillFrame(const CaptureOptions& options) {
   return options.still_frame.value_or(options.recording.first_frame);
 }
 
+std::uint64_t LastFrame(const CaptureOptions& options) {
+  return options.recording.first_frame + RecordedFrames(options.recording) - 1;
+}
+
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
-  std::vector<std::string> words = {"adcrawl-capture"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& word : words) {
-    argv.push_back(word.data());
-  }
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
+  hosts::ArgumentVector words("adcrawl-capture", arguments);
+  char** const argv = words.data();
+  const int argc = words.count();
 
   CaptureOptions options;
   // A fresh scan each time, with the messages our own.
   optind = 0;
   opterr = 0;
   for (;;) {
-    const int code =
-        getopt_long(argc, argv.data(), ShortOptions().c_str(), LongOptions().data(), nullptr);
+    const int code = getopt_long(argc, argv, ShortOptions().c_str(), LongOptions().data(), nullptr);
     if (code == -1) {
       break;
     }
     if (code == '?' || code == ':') {
-      throw UsageError(Refusal(code, argv.data()));
+      throw UsageError(Refusal(code, argv));
     }
     Read(*RowOf(code), optarg != nullptr ? optarg : "", options);
     // As soon as they are reached, whatever follows.

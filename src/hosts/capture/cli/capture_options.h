@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/export/frame_recorder.h"
 #include "hosts/export/gif_timing.h"
 #include "hosts/export/image_scaling.h"
@@ -17,11 +17,12 @@ enum class Request { kCapture, kHelp, kVersion, kPrintMessage };
 inline constexpr std::uint64_t kDefaultFrames = 780;
 inline constexpr int kDefaultIconSize = 48;
 
-enum class ExportKind { kRaw, kRgb, kPalette, kPngFolder, kPngStill, kGif, kIcon };
+struct OptionRow;
 
+// An output option as it was given.
 struct OutputRequest {
-  ExportKind kind = ExportKind::kRaw;
-  std::string path;  // never empty; a folder for kPngFolder
+  const OptionRow* option = nullptr;  // its row in the option table
+  std::string path;                   // never empty
   bool operator==(const OutputRequest&) const = default;
 };
 
@@ -38,11 +39,11 @@ struct CaptureOptions {
   int icon_size = kDefaultIconSize;
 };
 
-// "--raw" for ExportKind::kRaw.
-std::string OptionNameOf(ExportKind kind);
-
 // The crawl frame a still shows.
 std::uint64_t StillFrame(const CaptureOptions& options);
+
+// The last crawl frame recorded.
+std::uint64_t LastFrame(const CaptureOptions& options);
 
 // The arguments after the program name, read as GNU tools read theirs. Throws UsageError.
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments);

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "hosts/capture/cli/exports.h"
-#include "hosts/capture/cli/output_checks.h"
 #include "hosts/capture/cli/progress_line.h"
 #include "hosts/capture/cli/put_in_place.h"
-#include "hosts/capture/output/stop_signals.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/common/message_source.h"
 
 namespace adcrawl::capture {
@@ -18,7 +17,7 @@ int RunCapture(const CaptureOptions& options) {
   if (options.message) {
     recording.own_message = hosts::ReadOwnMessage(*options.message, ThrowIfStopped);
   }
-  const bool to_standard_output = CheckOutputs(options);
+  const bool to_standard_output = CheckOutputs(PlannedOutputs(options));
   const std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
   ProgressLine progress(options.recording.first_frame, RecordedFrames(options.recording),
                         ProgressLine::StandardError());

@@ -177,6 +177,9 @@ std::string CasePattern(ValueCompletion completion) {
   for (const OptionRow& row : CaptureOptionTable()) {
     if (row.completion == completion && !row.argument.empty()) {
       pattern += (pattern.empty() ? "--" : " | --") + std::string(row.name);
+      if (row.short_name != 0) {
+        pattern.append(" | -").append(1, row.short_name);
+      }
     }
   }
   return pattern;
@@ -233,7 +236,9 @@ std::string BashCompletion() {
   branch(CasePattern(ValueCompletion::kFiles), "      _filedir\n");
   branch(CasePattern(ValueCompletion::kPngFiles), "      _filedir png\n");
   branch(CasePattern(ValueCompletion::kFolders), "      _filedir -d\n");
+  // The long names first, so that "-" alone lists them before the letters.
   std::string options;
+  std::string letters;
   for (const OptionRow& row : CaptureOptionTable()) {
     if (row.completion == ValueCompletion::kWords) {
       branch("--" + std::string(row.name), "      mapfile -t COMPREPLY < <(compgen -W \"" +
@@ -242,7 +247,11 @@ std::string BashCompletion() {
     }
     options.append(options.empty() ? "--" : " --").append(row.name);
     options.append(row.argument.empty() ? "" : "=");
+    if (row.short_name != 0) {
+      letters.append(" -").append(1, row.short_name);
+    }
   }
+  options += letters;
   branch(CasePattern(ValueCompletion::kNothing), "");
   text +=
       "  esac\n"

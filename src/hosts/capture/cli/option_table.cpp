@@ -1,5 +1,10 @@
 #include "hosts/capture/cli/option_table.h"
 
+#include "hosts/capture/gif_writer.h"
+#include "hosts/capture/icon_writer.h"
+#include "hosts/capture/palette_writer.h"
+#include "hosts/capture/png_writers.h"
+#include "hosts/capture/raw_writer.h"
 #include "hosts/export/rgb_encoder.h"
 #include "platform/pc.h"
 
@@ -21,6 +26,13 @@ static_assert(platform::kVisibleBytes == 64000 && kRgbFrameBytes == 192000 &&
 using Options = CaptureOptions;
 using Shown = std::optional<std::uint64_t>;
 using V = ValueCompletion;
+using Export = std::unique_ptr<FrameConsumer>;
+
+// An export that needs nothing but its path.
+template <class Writer>
+Export OpenAtPath(const Options& /*options*/, const std::string& path) {
+  return std::make_unique<Writer>(path);
+}
 
 constexpr OptionRow kRows[] = {
     {.name = "frames",
@@ -81,40 +93,53 @@ constexpr OptionRow kRows[] = {
      .group = OptionGroup::kOutputs,
      .summary = "the frames as palette indices, 64000 bytes each",
      .completion = V::kFiles,
-     .output = ExportKind::kRaw},
+     .open = OpenAtPath<RawWriter>},
     {.name = "rgb",
      .argument = "FILE",
      .group = OptionGroup::kOutputs,
      .summary = "the frames as 24-bit RGB, 192000 bytes each",
      .details = "They carry no header.",
      .completion = V::kFiles,
-     .output = ExportKind::kRgb},
+     .open = OpenAtPath<RgbWriter>},
     {.name = "palette",
      .argument = "FILE",
      .group = OptionGroup::kOutputs,
      .summary = "the palette, 768 bytes of red, green, blue, each 0..63",
      .completion = V::kFiles,
-     .output = ExportKind::kPalette},
+     .open = OpenAtPath<PaletteWriter>},
     {.name = "png",
      .argument = "DIR",
      .group = OptionGroup::kOutputs,
      .summary = "one indexed PNG per frame, DIR/frame_NNNNNN.png",
      .details = "The frames are numbered by crawl frame, with at least six digits.",
      .completion = V::kFolders,
-     .output = ExportKind::kPngFolder},
+     .open = [](const Options& o, const std::string& path) -> Export {
+       return std::make_unique<PngSequenceWriter>(path, o.recording.first_frame, LastFrame(o),
+                                                  o.enlargement);
+     },
+     .makes =
+         [](const Options& o, const std::string& name) {
+           return PngSequenceWriter::NamesFrame(name, o.recording.first_frame, LastFrame(o));
+         }},
     {.name = "still",
      .argument = "FILE",
      .group = OptionGroup::kOutputs,
      .summary = "one frame as an indexed PNG",
      .details = "It shows the frame --still-frame names, else the first recorded.",
      .completion = V::kPngFiles,
-     .output = ExportKind::kPngStill},
+     .open = [](const Options& o, const std::string& path) -> Export {
+       return std::make_unique<PngStillWriter>(path, StillFrame(o), o.enlargement);
+     }},
     {.name = "gif",
      .argument = "FILE",
      .group = OptionGroup::kOutputs,
      .summary = "a looping animated GIF at the crawl's real speed",
      .completion = V::kFiles,
-     .output = ExportKind::kGif},
+     .open = [](const Options& o, const std::string& path) -> Export {
+       return std::make_unique<GifWriter>(path, o.recording.first_frame,
+                                          GifTiming(RecordedFrames(o.recording), o.gif_step),
+                                          o.enlargement);
+     }},
     {.name = "icon",
      .argument = "FILE",
      .group = OptionGroup::kOutputs,
@@ -122,7 +147,9 @@ constexpr OptionRow kRows[] = {
      .details = "It is enlarged with sharp pixels, and drawn from a run of its own, whatever "
                 "the other options record.",
      .completion = V::kPngFiles,
-     .output = ExportKind::kIcon},
+     .open = [](const Options& o, const std::string& path) -> Export {
+       return std::make_unique<IconWriter>(path, o.icon_size);
+     }},
     {.name = "still-frame",
      .argument = "K",
      .group = OptionGroup::kPictures,
@@ -184,6 +211,8 @@ constexpr OptionRow kRows[] = {
 }  // namespace
 
 std::span<const OptionRow> CaptureOptionTable() { return kRows; }
+
+std::string OptionName(const OptionRow& row) { return "--" + std::string(row.name); }
 
 std::string GroupedNumber(std::uint64_t number) {
   const std::string digits = std::to_string(number);

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "hosts/capture/output/capture_errors.h"
-#include "hosts/capture/output/stop_signals.h"
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 

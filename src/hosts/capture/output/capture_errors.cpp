@@ -1,7 +1,7 @@
-#include "hosts/capture/output/capture_errors.h"
-
 #include <cerrno>
 #include <cstring>
+
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 

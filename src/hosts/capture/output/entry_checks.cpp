@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "hosts/capture/output/capture_errors.h"
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/entry_checks.h"
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "hosts/capture/output/unique_fd.h"
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 
@@ -16,9 +15,6 @@ struct FolderPlace {
   std::string name;      // and its name there
   UniqueFd place;        // where the private folder goes
 };
-
-// Whether the folder output makes a file of this name.
-using WillMake = std::function<bool(const std::string& name)>;
 
 // Opens what a folder output at `path` needs, a trailing slash or "."
 // allowed, a symbolic link followed. Throws IoError when it cannot take the

@@ -1,5 +1,3 @@
-#include "hosts/capture/output/output_file.h"
-
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/entry_checks.h"
 #include "hosts/capture/output/extended_attributes.h"
-#include "hosts/capture/output/stop_signals.h"
+#include "hosts/capture/output/output.h"
+#include "hosts/capture/output/output_target.h"
 #include "hosts/capture/output/temporary_names.h"
 
 namespace adcrawl::capture {
@@ -28,7 +26,7 @@ std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd
 // The owner and group where allowed, then the mode: set-user-ID and
 // set-group-ID bits only for the same owner and group as before. Then the
 // extended attributes, whose ACL agrees with that mode.
-void TakeOver(int fd, const OutputTarget::Replaced& replaced) {
+void TakeOver(int fd, const ReplacedFile& replaced) {
   constexpr mode_t kPermissionBits = 0777;
   const bool same_owner = ::fchown(fd, replaced.owner, replaced.group) == 0;
   ::fchmod(fd, same_owner ? replaced.mode : replaced.mode & kPermissionBits);
@@ -74,6 +72,8 @@ OutputFile::OutputFile(const std::string& path, Content content) : shown_as_(Sho
   }
 }
 
+OutputFile::OutputFile(std::string shown_as, int fd) : shown_as_(std::move(shown_as)), fd_(fd) {}
+
 OutputFile OutputFile::CreateIn(int folder_fd, const std::string& name,
                                 const std::string& shown_as) {
   const int fd =
@@ -111,7 +111,9 @@ void OutputFile::OpenTemporary(const OutputTarget& target) {
   if (fd_ < 0) {
     throw IoErrorFromErrno("cannot create", shown_as_);
   }
-  replaced_ = target.replaced;
+  if (target.replaced) {
+    replaced_ = std::make_unique<const ReplacedFile>(*target.replaced);
+  }
 }
 
 void OutputFile::OpenStream(const std::string& path, const OutputTarget& target, Content content) {

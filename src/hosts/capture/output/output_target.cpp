@@ -9,11 +9,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/entry_checks.h"
 #include "hosts/capture/output/folder_place.h"
-#include "hosts/capture/output/output_file.h"
-#include "hosts/capture/output/unique_fd.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/common/standard_streams.h"
 
 namespace adcrawl::capture {
@@ -129,8 +127,7 @@ OutputTarget ResolveOutputTarget(const std::string& path) {
       target.standard_output = SameFile(IdentityOf(path), standard_output);
       return target;
     }
-    target.replaced =
-        OutputTarget::Replaced{path, status.st_mode & kModeBits, status.st_uid, status.st_gid};
+    target.replaced = ReplacedFile{path, status.st_mode & kModeBits, status.st_uid, status.st_gid};
   } else if (errno != ENOENT) {
     throw IoErrorFromErrno("cannot write", path);
   }

@@ -7,6 +7,15 @@
 
 namespace adcrawl::capture {
 
+// A regular file that an output replaces: the new one gets its owner, group,
+// mode and extended attributes.
+struct ReplacedFile {
+  std::string path;
+  mode_t mode;
+  uid_t owner;
+  gid_t group;
+};
+
 // How an output's path is written, decided by what is there before the run.
 struct OutputTarget {
   enum class Kind {
@@ -18,15 +27,7 @@ struct OutputTarget {
   int descriptor = -1;  // a stream that names one of the process's descriptors
   std::string folder;
   std::string name;  // the last part of the path, inside `folder`
-  // A regular file replaced: the new one gets its owner, group, mode and
-  // extended attributes.
-  struct Replaced {
-    std::string path;
-    mode_t mode;
-    uid_t owner;
-    gid_t group;
-  };
-  std::optional<Replaced> replaced;
+  std::optional<ReplacedFile> replaced;
   bool standard_output = false;
 };
 
@@ -61,5 +62,8 @@ bool NamesStandardOutput(const std::string& path);
 
 // "standard output" for "-", else the path.
 std::string ShownName(const std::string& path);
+
+// Why binary bytes are refused for a terminal.
+std::string TerminalRefusal(const std::string& shown_as);
 
 }  // namespace adcrawl::capture

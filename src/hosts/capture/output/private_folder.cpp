@@ -1,5 +1,3 @@
-#include "hosts/capture/output/private_folder.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +5,10 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "hosts/capture/output/capture_errors.h"
 #include "hosts/capture/output/entry_checks.h"
+#include "hosts/capture/output/folder_place.h"
+#include "hosts/capture/output/output.h"
+#include "hosts/capture/output/output_target.h"
 #include "hosts/capture/output/temporary_names.h"
 
 namespace adcrawl::capture {
@@ -20,10 +20,10 @@ constexpr mode_t kPrivatePermissions = 0700;
 }  // namespace
 
 PrivateFolder::PrivateFolder(const std::string& destination, const WillMake& will_make)
-    : place_(OpenFolderPlace(destination, will_make)) {
+    : place_(std::make_unique<FolderPlace>(OpenFolderPlace(destination, will_make))) {
   for (int attempt = 0; attempt < kNameAttempts && name_.empty(); ++attempt) {
     std::string name = RandomTemporaryName();
-    if (::mkdirat(place_.place.get(), name.c_str(), kPrivatePermissions) == 0) {
+    if (::mkdirat(place_->place.get(), name.c_str(), kPrivatePermissions) == 0) {
       name_.swap(name);  // cannot throw once the folder is there
     } else if (errno != EEXIST) {
       break;
@@ -32,8 +32,8 @@ PrivateFolder::PrivateFolder(const std::string& destination, const WillMake& wil
   if (name_.empty()) {
     throw IoErrorFromErrno("cannot create folder", destination);
   }
-  folder_ = UniqueFd(
-      ::openat(place_.place.get(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  folder_ = UniqueFd(::openat(place_->place.get(), name_.c_str(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
   if (!folder_.valid() || ::fstat(folder_.get(), &status) != 0 || status.st_uid != ::geteuid()) {
     // Not the folder just made: someone took its name at once. It is not ours to remove.
@@ -56,13 +56,13 @@ PrivateFolder::~PrivateFolder() {
 
 bool PrivateFolder::StillAtItsName() const {
   struct stat status {};
-  return ::fstatat(place_.place.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+  return ::fstatat(place_->place.get(), name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
          status.st_dev == device_ && status.st_ino == inode_;
 }
 
 void PrivateFolder::RemoveItsName() const {
   if (StillAtItsName()) {
-    ::unlinkat(place_.place.get(), name_.c_str(), AT_REMOVEDIR);
+    ::unlinkat(place_->place.get(), name_.c_str(), AT_REMOVEDIR);
   }
 }
 
@@ -73,7 +73,7 @@ std::unique_ptr<OutputFile> PrivateFolder::Create(const std::string& name) {
   std::string kept = name;
   names_.reserve(names_.size() + 1);
   std::unique_ptr<OutputFile> file(
-      new OutputFile(OutputFile::CreateIn(folder_.get(), name, place_.shown + "/" + name)));
+      new OutputFile(OutputFile::CreateIn(folder_.get(), name, place_->shown + "/" + name)));
   // Only once it is ours: a name taken by someone else is theirs to keep.
   names_.push_back(std::move(kept));
   return file;
@@ -81,17 +81,17 @@ std::unique_ptr<OutputFile> PrivateFolder::Create(const std::string& name) {
 
 void PrivateFolder::Finish() {
   if (::syncfs(folder_.get()) != 0) {
-    throw IoErrorFromErrno("cannot write", place_.shown);
+    throw IoErrorFromErrno("cannot write", place_->shown);
   }
-  if (!place_.destination.valid()) {
+  if (!place_->destination.valid()) {
     ::fchmod(folder_.get(), AllowedByUmask(kPermissionBits));
     return;
   }
   for (const std::string& name : names_) {
-    const std::string shown = place_.shown + "/" + name;
-    CheckReplaceableEntry(place_.destination.get(), name, shown);
+    const std::string shown = place_->shown + "/" + name;
+    CheckReplaceableEntry(place_->destination.get(), name, shown);
     struct stat status {};
-    if (::fstatat(place_.destination.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(place_->destination.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode)) {
       if (::fchmodat(folder_.get(), name.c_str(), status.st_mode & kPermissionBits, 0) != 0) {
         throw IoErrorFromErrno("cannot write", shown);
@@ -103,34 +103,34 @@ void PrivateFolder::Finish() {
 void PrivateFolder::MoveFilesInto(int destination) const {
   for (const std::string& name : names_) {
     if (::renameat(folder_.get(), name.c_str(), destination, name.c_str()) != 0) {
-      throw IoErrorFromErrno("cannot write", place_.shown + "/" + name);
+      throw IoErrorFromErrno("cannot write", place_->shown + "/" + name);
     }
   }
 }
 
 void PrivateFolder::Commit() {
-  if (place_.destination.valid()) {
-    MoveFilesInto(place_.destination.get());
+  if (place_->destination.valid()) {
+    MoveFilesInto(place_->destination.get());
     RemoveItsName();
     committed_ = true;
     return;
   }
   if (!StillAtItsName()) {
-    throw IoError("cannot create folder " + place_.shown + ": its private folder was moved");
+    throw IoError("cannot create folder " + place_->shown + ": its private folder was moved");
   }
-  if (::renameat2(place_.place.get(), name_.c_str(), place_.parent.get(), place_.name.c_str(),
+  if (::renameat2(place_->place.get(), name_.c_str(), place_->parent.get(), place_->name.c_str(),
                   RENAME_NOREPLACE) == 0) {
     committed_ = true;
     return;
   }
   if (errno != EEXIST) {
-    throw IoErrorFromErrno("cannot create folder", place_.shown);
+    throw IoErrorFromErrno("cannot create folder", place_->shown);
   }
   // Something has appeared at the name since the start: only a folder takes the files.
-  const UniqueFd appeared(::openat(place_.parent.get(), place_.name.c_str(),
+  const UniqueFd appeared(::openat(place_->parent.get(), place_->name.c_str(),
                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!appeared.valid()) {
-    throw IoError("cannot create folder " + place_.shown +
+    throw IoError("cannot create folder " + place_->shown +
                   ": something other than a folder has appeared at its name");
   }
   MoveFilesInto(appeared.get());

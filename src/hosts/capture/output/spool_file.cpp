@@ -1,5 +1,3 @@
-#include "hosts/capture/output/spool_file.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -7,8 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "hosts/capture/output/capture_errors.h"
-#include "hosts/capture/output/stop_signals.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/capture/output/temporary_names.h"
 
 namespace adcrawl::capture {

@@ -1,6 +1,6 @@
-#include "hosts/capture/output/stop_signals.h"
-
 #include <unistd.h>
+
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 namespace {

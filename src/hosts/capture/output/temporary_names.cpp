@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 

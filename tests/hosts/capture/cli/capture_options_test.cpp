@@ -2,8 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "hosts/capture/cli/option_table.h"
+
 namespace adcrawl::capture {
 namespace {
+
+// "--raw r" for each output, as it was given.
+std::vector<std::string> Given(const CaptureOptions& options) {
+  std::vector<std::string> given;
+  for (const OutputRequest& output : options.outputs) {
+    given.push_back(OptionName(*output.option) + " " + output.path);
+  }
+  return given;
+}
 
 TEST(CaptureOptionsTest, DefaultsToOneCycle) {
   const CaptureOptions options = ParseArguments({"--raw", "r"});
@@ -31,12 +42,11 @@ TEST(CaptureOptionsTest, ReadsEveryOptionAndKeepsTheOutputsInOrder) {
   EXPECT_EQ(options.recording.first_frame, 5U);
   EXPECT_EQ(options.recording.key_after_frame, 12U);
   EXPECT_EQ(options.recording.free_store_bytes, 131840U);
-  const std::vector<OutputRequest> kOutputs = {
-      {ExportKind::kGif, "f"},     {ExportKind::kRaw, "a"},       {ExportKind::kRgb, "b"},
-      {ExportKind::kPalette, "c"}, {ExportKind::kPngFolder, "d"}, {ExportKind::kPngStill, "e"},
-      {ExportKind::kIcon, "g"},    {ExportKind::kRaw, "-x"},
+  const std::vector<std::string> kOutputs = {
+      "--gif f", "--raw a",   "--rgb b",  "--palette c",
+      "--png d", "--still e", "--icon g", "--raw -x",
   };
-  EXPECT_EQ(options.outputs, kOutputs);
+  EXPECT_EQ(Given(options), kOutputs);
   EXPECT_EQ(StillFrame(options), 7U);
   EXPECT_EQ(options.gif_step, 3U);
   EXPECT_EQ(options.enlargement.scale, 4);

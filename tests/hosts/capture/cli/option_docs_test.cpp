@@ -48,6 +48,29 @@ std::set<std::string> TableNames() {
   return names;
 }
 
+// The one-letter names that stand between each `before` and `after` in `text`.
+std::set<char> ListedLetters(const std::string& text, const std::string& before,
+                             const std::string& after) {
+  std::set<char> letters;
+  for (std::size_t at = 0; (at = text.find(before, at)) != std::string::npos;) {
+    at += before.size();
+    if (at < text.size() && text.compare(at + 1, after.size(), after) == 0) {
+      letters.insert(text[at]);
+    }
+  }
+  return letters;
+}
+
+std::set<char> TableLetters() {
+  std::set<char> letters;
+  for (const OptionRow& row : CaptureOptionTable()) {
+    if (row.short_name != 0) {
+      letters.insert(row.short_name);
+    }
+  }
+  return letters;
+}
+
 TEST(OptionDocsTest, HelpListsEveryRowWithItsDefaultAndRange) {
   const std::string help = Unfolded(HelpText());
   for (const OptionRow& row : CaptureOptionTable()) {
@@ -64,6 +87,7 @@ TEST(OptionDocsTest, HelpListsEveryRowWithItsDefaultAndRange) {
   std::set<std::string> listed = Listed(help, "\n  --", kNameCharacters);
   listed.merge(Listed(help, ", --", kNameCharacters));
   EXPECT_EQ(listed, TableNames());
+  EXPECT_EQ(ListedLetters(help, "\n  -", ", --"), TableLetters());
 }
 
 TEST(OptionDocsTest, ManPageListsEveryRowWithItsDefaultAndRange) {
@@ -82,6 +106,7 @@ TEST(OptionDocsTest, ManPageListsEveryRowWithItsDefaultAndRange) {
     wanted.insert(ManName(name));
   }
   EXPECT_EQ(listed, wanted);
+  EXPECT_EQ(ListedLetters(man, ".TP\n.BR \\-", R"( ", " \-\-)"), TableLetters());
 }
 
 TEST(OptionDocsTest, CompletionOffersEveryRowAndCompletesEveryValue) {
@@ -89,7 +114,8 @@ TEST(OptionDocsTest, CompletionOffersEveryRowAndCompletesEveryValue) {
   const std::string cases = completion.substr(0, completion.find("esac"));
   const std::string start = "local options=\"";
   const std::size_t list = completion.find(start) + start.size();
-  const std::string offered = completion.substr(list, completion.find('"', list) - list) + " ";
+  const std::string offered =
+      " " + completion.substr(list, completion.find('"', list) - list) + " ";
   for (const OptionRow& row : CaptureOptionTable()) {
     const std::string name = "--" + std::string(row.name);
     const bool takes_value = !row.argument.empty();
@@ -100,7 +126,21 @@ TEST(OptionDocsTest, CompletionOffersEveryRowAndCompletesEveryValue) {
         takes_value)
         << name;
   }
-  EXPECT_EQ(Listed(offered, "--", kNameCharacters), TableNames());
+  EXPECT_EQ(Listed(offered, " --", kNameCharacters), TableNames());
+  EXPECT_EQ(ListedLetters(offered, " -", " "), TableLetters());
+}
+
+// What the documents say of an output follows from what its row opens: the
+// outputs are listed together, and a folder completes as one.
+TEST(OptionDocsTest, OutputsAreListedAndCompletedAsWhatTheyOpen) {
+  for (const OptionRow& row : CaptureOptionTable()) {
+    EXPECT_EQ(row.group == OptionGroup::kOutputs, row.IsOutput()) << row.name;
+    if (row.IsOutput()) {
+      EXPECT_EQ(row.completion == ValueCompletion::kFolders, row.IsFolderOutput()) << row.name;
+      EXPECT_EQ(row.argument, row.IsFolderOutput() ? "DIR" : "FILE") << row.name;
+      EXPECT_EQ(row.take, nullptr) << row.name;
+    }
+  }
 }
 
 // The ranges the documents name are the ones the command line keeps to.

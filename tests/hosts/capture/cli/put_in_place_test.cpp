@@ -5,8 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "hosts/capture/output/capture_errors.h"
-#include "hosts/capture/output/stop_signals.h"
+#include "hosts/capture/output/output.h"
 
 namespace adcrawl::capture {
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/output.h"
 #include "output_scene.h"
 #include "support/tool_runner.h"
 

@@ -1,5 +1,3 @@
-#include "hosts/capture/output/output_file.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,8 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "hosts/capture/output/capture_errors.h"
-#include "hosts/capture/output/unique_fd.h"
+#include "hosts/capture/output/output.h"
 #include "support/image_decoders.h"
 #include "support/tool_runner.h"
 
@@ -20,6 +17,14 @@ namespace {
 
 using testing::ReadFile;
 using testing::ScratchFolder;
+
+// `bytes` at `path` through an OutputFile, put in place.
+void WriteInPlace(const std::string& path, const std::string& bytes) {
+  OutputFile file(path);
+  file.Write(bytes.data(), bytes.size());
+  file.Finish();
+  file.Commit();
+}
 
 TEST(OutputFileTest, AppearsOnlyWhenCommitted) {
   const ScratchFolder folder;
@@ -41,11 +46,7 @@ TEST(OutputFileTest, AppearsOnlyWhenCommitted) {
 TEST(OutputFileTest, LeavesNothingWithoutCommitAndKeepsAnOldFile) {
   const ScratchFolder folder;
   const std::string path = folder.Path("out.bin");
-  {
-    OutputFile first(path);
-    first.Write("old", 3);
-    first.Commit();
-  }
+  WriteInPlace(path, "old");
   {
     OutputFile second(path);
     second.Write("new!", 4);
@@ -78,22 +79,12 @@ TEST(OutputFileTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
   constexpr mode_t kMode = 06750;
   const ScratchFolder folder;
   const std::string path = folder.Path("out.bin");
-  {
-    OutputFile old(path);
-    old.Write("old", 3);
-    old.Finish();
-    old.Commit();
-  }
+  WriteInPlace(path, "old");
   const uid_t owner = ::geteuid() == 0 ? kNobody : ::geteuid();
   const gid_t group = ::geteuid() == 0 ? kNobody : ::getegid();
   ASSERT_EQ(::chown(path.c_str(), owner, group), 0);
   ASSERT_EQ(::chmod(path.c_str(), kMode), 0);
-  {
-    OutputFile file(path);
-    file.Write("new", 3);
-    file.Finish();
-    file.Commit();
-  }
+  WriteInPlace(path, "new");
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, owner);
@@ -129,24 +120,14 @@ std::string Attribute(const std::string& path, const char* name) {
 TEST(OutputFileTest, AReplacedFileKeepsItsExtendedAttributesAndAcl) {
   const ScratchFolder folder;
   const std::string path = folder.Path("out.bin");
-  {
-    OutputFile old(path);
-    old.Write("old", 3);
-    old.Finish();
-    old.Commit();
-  }
+  WriteInPlace(path, "old");
   const std::string acl = AccessControlList();
   if (::setxattr(path.c_str(), "user.adcrawl", "kept", 4, 0) != 0 ||
       ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
     GTEST_SKIP() << "the scratch folder's file system takes no user attributes or ACLs: "
                  << std::strerror(errno);
   }
-  {
-    OutputFile file(path);
-    file.Write("new", 3);
-    file.Finish();
-    file.Commit();
-  }
+  WriteInPlace(path, "new");
   EXPECT_EQ(Attribute(path, "user.adcrawl"), "kept");
   EXPECT_EQ(Attribute(path, "system.posix_acl_access"), acl);
   struct stat status {};

@@ -1,5 +1,3 @@
-#include "hosts/capture/cli/output_checks.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,36 +5,26 @@
 #include <filesystem>
 
 #include "hosts/capture/output/folder_place.h"
-#include "hosts/capture/output/output_file.h"
+#include "hosts/capture/output/output.h"
 #include "hosts/capture/output/output_target.h"
-#include "hosts/capture/png_writers.h"
 #include "hosts/common/standard_streams.h"
 
 namespace adcrawl::capture {
 namespace {
 
 struct NamedIdentity {
-  const OutputRequest* output;
+  const PlannedOutput* output;
   PathIdentity identity;
 };
 
-// "--raw FILE", as the output was given.
-std::string Described(const OutputRequest& output) {
-  return OptionNameOf(output.kind) + " " + output.path;
-}
-
-// A still or another file that --png DIR would also write as one of its frames.
-void CheckNotAFrame(const CaptureOptions& options, const OutputRequest& output,
-                    const std::vector<NamedIdentity>& folders) {
+// A file that a folder output would also make as one of its own.
+void CheckNotMadeByAFolder(const PlannedOutput& output, const std::vector<NamedIdentity>& folders) {
   const std::filesystem::path path(output.path);
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
   const PathIdentity folder_identity = IdentityOf(folder);
-  const std::uint64_t first = options.recording.first_frame;
-  const std::uint64_t last = first + RecordedFrames(options.recording) - 1;
-  for (const NamedIdentity& png : folders) {
-    if (SameFile(png.identity, folder_identity) &&
-        PngSequenceWriter::NamesFrame(path.filename().string(), first, last)) {
-      throw UsageError(Described(output) + " is also one of the frames " + Described(*png.output) +
+  for (const NamedIdentity& made : folders) {
+    if (SameFile(made.identity, folder_identity) && made.output->makes(path.filename().string())) {
+      throw UsageError(output.described + " is also one of the frames " + made.output->described +
                        " writes");
     }
   }
@@ -62,12 +50,12 @@ bool IsTerminal(const std::string& path) {
 
 }  // namespace
 
-bool CheckOutputs(const CaptureOptions& options) {
+bool CheckOutputs(const std::vector<PlannedOutput>& outputs) {
   const PathIdentity standard_output = IdentityOfStandardOutput();
   bool to_standard_output = false;
   std::vector<NamedIdentity> seen;
   std::vector<NamedIdentity> folders;
-  for (const OutputRequest& output : options.outputs) {
+  for (const PlannedOutput& output : outputs) {
     const PathIdentity identity = IdentityOf(output.path);
     const bool is_standard_output = SameFile(identity, standard_output);
     for (const NamedIdentity& earlier : seen) {
@@ -75,30 +63,26 @@ bool CheckOutputs(const CaptureOptions& options) {
         throw UsageError(
             NamesStandardOutput(earlier.output->path) && NamesStandardOutput(output.path)
                 ? "only one output can go to standard output"
-                : Described(*earlier.output) + " and " + Described(output) + " are the same file");
+                : earlier.output->described + " and " + output.described + " are the same file");
       }
     }
     seen.push_back({&output, identity});
     to_standard_output = to_standard_output || is_standard_output;
-    if (output.kind == ExportKind::kPngFolder) {
+    if (output.makes) {
       folders.push_back({&output, identity});
     } else if (IsTerminal(output.path)) {
       // Every export is binary.
       throw UsageError(TerminalRefusal(ShownName(output.path)));
     }
   }
-  for (const OutputRequest& output : options.outputs) {
-    if (output.kind != ExportKind::kPngFolder) {
-      CheckNotAFrame(options, output, folders);
+  for (const PlannedOutput& output : outputs) {
+    if (!output.makes) {
+      CheckNotMadeByAFolder(output, folders);
     }
   }
-  const std::uint64_t first = options.recording.first_frame;
-  const std::uint64_t last = first + RecordedFrames(options.recording) - 1;
-  for (const OutputRequest& output : options.outputs) {
-    if (output.kind == ExportKind::kPngFolder) {
-      OpenFolderPlace(output.path, [first, last](const std::string& name) {
-        return PngSequenceWriter::NamesFrame(name, first, last);
-      });
+  for (const PlannedOutput& output : outputs) {
+    if (output.makes) {
+      OpenFolderPlace(output.path, output.makes);
     } else {
       ResolveOutputTarget(output.path);
     }
