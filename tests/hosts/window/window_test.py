@@ -301,14 +301,24 @@ def check_picture(shot, frames, colours, exact=False):
             samples[x, y] = pixel(left + (2 * x + 1) * w // (2 * SCREEN_WIDTH),
                                   top + (2 * y + 1) * h // (2 * SCREEN_HEIGHT))
     # Without a vsync lock a screenshot may catch the window between two frames.
-    # A few pairs are picked on a sparse grid and then counted whole.
+    # Pairs are ranked on a sparse grid and then counted whole: a few, and every
+    # one the grid cannot tell from the best. Frames far apart can look alike on
+    # the grid, so of those the latest, the likeliest shown, come first.
     sparse = {key: value for key, value in samples.items() if key[0] % 4 == 0 and key[1] % 4 == 0}
     pairs = {number: (frames[number], frames[number + 1]) for number in sorted(frames)[:-1]}
-    likely = sorted(pairs, key=lambda number: sum(misses(sparse, pairs[number], colours)))[:3]
+    ranks = {number: sum(misses(sparse, pair, colours)) for number, pair in pairs.items()}
+    ranked = sorted(pairs, key=lambda number: (ranks[number], -number))
     tolerance = 0 if exact else COLOUR_TOLERANCE
-    number, (crawl_misses, other_misses) = min(
-        ((number, misses(samples, pairs[number], colours, tolerance)) for number in likely),
-        key=lambda found: sum(found[1]))
+    best = None
+    for place, number in enumerate(ranked):
+        if place >= 3 and ranks[number] > ranks[ranked[0]]:
+            break
+        found = misses(samples, pairs[number], colours, tolerance)
+        if best is None or sum(found) < sum(best[1]):
+            best = number, found
+        if sum(found) == 0:
+            break
+    number, (crawl_misses, other_misses) = best
     crawl_samples = SCREEN_WIDTH * len(CRAWL_ROWS)
     other_samples = SCREEN_WIDTH * SCREEN_HEIGHT - crawl_samples
     print(f"{width} x {height}: frames {number}, {number + 1} of {min(frames)}..{max(frames)}, "
