@@ -14,16 +14,10 @@ void GifWriter::Finish() {
   const std::vector<std::uint8_t>& gif = encoder_.gif();
   if (!gif.empty()) {
     file_.Write(gif.data(), encoder_.images_at());
-    spool_.CopyTo(file_);
+    spool_.CopyTo(file_.file());
     file_.Write(gif.data() + encoder_.images_at(), gif.size() - encoder_.images_at());
-    file_.Finish();
   }
-}
-
-void GifWriter::Commit() {
-  if (!encoder_.gif().empty()) {
-    file_.Commit();
-  }
+  file_.Finish();
 }
 
 }  // namespace adcrawl::capture

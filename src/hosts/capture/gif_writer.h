@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hosts/capture/file_if_written.h"
 #include "hosts/capture/output/output.h"
 #include "hosts/export/gif_encoder.h"
 #include "hosts/export/ordered_work.h"
@@ -15,15 +16,17 @@ class GifWriter final : public FrameConsumer {
  public:
   GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing,
             Enlargement enlargement)
-      : file_(path), spool_(file_), encoder_(first_frame, timing, enlargement, EncodingThreads()) {}
+      : file_(path),
+        spool_(file_.file()),
+        encoder_(first_frame, timing, enlargement, EncodingThreads()) {}
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
   void Finish() override;
-  void Commit() override;
+  void Commit() override { file_.Commit(); }
 
  private:
-  OutputFile file_;
+  FileIfWritten file_;
   SpoolFile spool_;
   GifEncoder encoder_;
 };

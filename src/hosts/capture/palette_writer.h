@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/capture/output/output.h"
+#include "hosts/capture/file_if_written.h"
 #include "hosts/export/frame_consumer.h"
 
 namespace adcrawl::capture {
@@ -17,10 +17,10 @@ class PaletteWriter final : public FrameConsumer {
     palette_ = palette;
   }
   void Finish() override;
-  void Commit() override;
+  void Commit() override { file_.Commit(); }
 
  private:
-  OutputFile file_;
+  FileIfWritten file_;
   std::optional<platform::Palette> palette_;
 };
 

@@ -86,19 +86,6 @@ void PngStillWriter::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixel
   if (crawl_frame == crawl_frame_) {
     const std::vector<std::uint8_t>& png = encoder_.Encode(pixels, palette);
     file_.Write(png.data(), png.size());
-    written_ = true;
-  }
-}
-
-void PngStillWriter::Finish() {
-  if (written_) {
-    file_.Finish();
-  }
-}
-
-void PngStillWriter::Commit() {
-  if (written_) {
-    file_.Commit();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/capture/file_if_written.h"
 #include "hosts/capture/output/output.h"
 #include "hosts/export/frame_consumer.h"
 #include "hosts/export/frame_png_encoder.h"
@@ -60,14 +61,13 @@ class PngStillWriter final : public FrameConsumer {
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
-  void Finish() override;
-  void Commit() override;
+  void Finish() override { file_.Finish(); }
+  void Commit() override { file_.Commit(); }
 
  private:
-  OutputFile file_;
+  FileIfWritten file_;
   std::uint64_t crawl_frame_;
   FramePngEncoder encoder_;
-  bool written_ = false;
 };
 
 }  // namespace adcrawl::capture

@@ -53,15 +53,14 @@ void GifEncoder::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
     return;
   }
   MapColours(pixels, palette);
-  scaler_.Scale(platform::ScreenPixels(ids_.data(), platform::kVisibleBytes), current_);
   if (!shown_) {
-    first_ = current_;
+    first_ = ids_;
     first_delay_ = timing_.DelayOf(frame);
     shown_ = true;
   } else {
     const Rectangle area =
         whole_ ? Rectangle{0, 0, scaler_.width(), scaler_.height()} : ChangedRectangle();
-    const Change change{current_.data(), whole_ ? nullptr : previous_.data(), area,
+    const Change change{ids_.data(), whole_ ? nullptr : previous_.data(), area,
                         timing_.DelayOf(frame)};
     if (local_table_) {
       // Written with the table as it stands after this image: no later image may come first.
@@ -71,7 +70,7 @@ void GifEncoder::Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
     }
     whole_ = false;
   }
-  current_.swap(previous_);
+  ids_.swap(previous_);
 }
 
 void GifEncoder::Finish() {
@@ -142,11 +141,12 @@ void GifEncoder::MapColours(platform::ScreenPixels pixels, const platform::Palet
                  [this](std::uint8_t index) { return id_of_[index]; });
 }
 
+// Found on the screen, and enlarged.
 GifEncoder::Rectangle GifEncoder::ChangedRectangle() const {
-  const int width = scaler_.width();
-  const int height = scaler_.height();
+  const int width = platform::kScreenWidth;
+  const int height = platform::kScreenHeight;
   auto row_changed = [&](int y) {
-    return std::memcmp(&current_[y * width], &previous_[y * width], width) != 0;
+    return std::memcmp(&ids_[y * width], &previous_[y * width], width) != 0;
   };
   int top = 0;
   while (top < height && !row_changed(top)) {
@@ -162,7 +162,7 @@ GifEncoder::Rectangle GifEncoder::ChangedRectangle() const {
   int left = width;
   int right = -1;
   for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* now = &current_[y * width];
+    const std::uint8_t* now = &ids_[y * width];
     const std::uint8_t* before = &previous_[y * width];
     int x = 0;
     while (x < left && now[x] == before[x]) {
@@ -175,7 +175,9 @@ GifEncoder::Rectangle GifEncoder::ChangedRectangle() const {
     }
     right = std::max(right, x);
   }
-  return {left, top, right - left + 1, bottom - top + 1};
+  const auto [first_column, end_column] = scaler_.ColumnsShowing(left, right);
+  const auto [first_row, end_row] = scaler_.RowsShowing(top, bottom);
+  return {first_column, first_row, end_column - first_column, end_row - first_row};
 }
 
 // The area's pixels as entries, the changed ones taking entries in the order
@@ -187,27 +189,50 @@ std::unique_ptr<GifEncoder::Image> GifEncoder::TakeArea(GifColourTable& table, b
   image->own_table = own_table;
   image->area = change.area;
   image->delay = change.delay;
-  const int width = scaler_.width();
   const Rectangle& area = change.area;
   GifImageArea& pixels = image->pixels;
   pixels.over_before = change.before != nullptr;
-  pixels.entries.resize(static_cast<std::size_t>(area.width) * area.height);
-  pixels.states.resize(pixels.entries.size());
-  std::uint8_t* entry = pixels.entries.data();
-  std::uint8_t* state = pixels.states.data();
+  scaler_.ColumnRuns(area.left, area.left + area.width, columns_);
+  std::vector<GifImageArea::Run>& runs = pixels.runs;
+  std::size_t row_begin = 0;           // the last row's runs
+  std::size_t entries_before_row = 0;  // taken before it
+  auto append = [&](std::uint8_t entry, std::uint8_t state, std::uint32_t length) {
+    if (runs.size() > row_begin && runs.back().entry == entry && runs.back().state == state) {
+      runs.back().length += length;
+    } else {
+      runs.push_back({entry, state, length});
+    }
+  };
   for (int y = area.top; y < area.top + area.height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * width + area.left;
-    for (int x = 0; x < area.width; ++x, ++entry, ++state) {
-      const std::uint8_t id = change.now[row + x];
-      if (change.before == nullptr || change.before[row + x] != id) {
-        *state = GifImageArea::kChanged;
-        *entry = table.TakeEntry(id);
+    // A row that shows the same screen row as the one before, which took no
+    // entries, comes out as that one did.
+    if (y > area.top && scaler_.ScreenRow(y) == scaler_.ScreenRow(y - 1) &&
+        table.EntriesTaken() == entries_before_row) {
+      const std::size_t row_end = runs.size();
+      runs.reserve(row_end + (row_end - row_begin));
+      for (std::size_t n = row_begin; n < row_end; ++n) {
+        runs.push_back(runs[n]);
+      }
+      row_begin = row_end;
+      continue;
+    }
+    row_begin = runs.size();
+    entries_before_row = table.EntriesTaken();
+    const std::size_t row = static_cast<std::size_t>(scaler_.ScreenRow(y)) * platform::kScreenWidth;
+    for (const FrameScaler::ColumnRun& column : columns_) {
+      const std::size_t at = row + static_cast<std::size_t>(column.screen_column);
+      const auto count = static_cast<std::uint32_t>(column.count);
+      const std::uint8_t id = change.now[at];
+      if (change.before == nullptr || change.before[at] != id) {
+        append(table.TakeEntry(id), GifImageArea::kChanged, count);
         continue;
       }
       const int taken = table.EntryOf(id);
-      *state = taken == GifColourTable::kNoEntry ? GifImageArea::kUnchangedWithoutEntry
-                                                 : GifImageArea::kUnchanged;
-      *entry = taken == GifColourTable::kNoEntry ? 0 : static_cast<std::uint8_t>(taken);
+      if (taken == GifColourTable::kNoEntry) {
+        append(0, GifImageArea::kUnchangedWithoutEntry, count);
+      } else {
+        append(static_cast<std::uint8_t>(taken), GifImageArea::kUnchanged, count);
+      }
     }
   }
   return image;

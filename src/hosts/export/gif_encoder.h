@@ -54,7 +54,8 @@ class GifEncoder final : public FrameConsumer {
     int width = 0;
     int height = 0;
   };
-  // What an image shows: `now` over `before`, or all of `now` when that is null.
+  // What an image shows: `now` over `before`, or all of `now` when that is
+  // null, each a screen of colour ids, enlarged.
   struct Change {
     const std::uint8_t* now = nullptr;
     const std::uint8_t* before = nullptr;
@@ -94,9 +95,9 @@ class GifEncoder final : public FrameConsumer {
   bool shown_ = false;
   bool whole_ = false;                  // the next image covers the picture, without transparency
   std::vector<std::uint8_t> ids_;       // the frame as colour ids
-  std::vector<std::uint8_t> current_;   // the same, enlarged
   std::vector<std::uint8_t> previous_;  // what the images so far show
   std::vector<std::uint8_t> first_;     // the first image, encoded at Finish
+  std::vector<FrameScaler::ColumnRun> columns_;
   std::uint16_t first_delay_ = 0;
   std::vector<std::uint8_t> images_;
   std::vector<std::uint8_t> gif_;

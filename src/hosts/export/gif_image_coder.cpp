@@ -6,25 +6,35 @@
 #include "hosts/export/gif_colour_table.h"
 
 namespace adcrawl::capture {
+namespace {
+
+void Push(std::vector<LzwRun>& input, std::uint8_t preferred, std::uint8_t other,
+          std::uint32_t length) {
+  if (!input.empty() && input.back().preferred == preferred && input.back().other == other) {
+    input.back().length += length;
+  } else {
+    input.push_back({preferred, other, length});
+  }
+}
+
+}  // namespace
 
 GifImageCode GifImageCoder::Code(GifImageArea& area) {
   std::array<bool, GifColourTable::kCapacity> changed_to{};
   int largest_changed = 0;
   int largest = 0;
   bool all_entries = true;
-  for (std::size_t n = 0; n < area.entries.size(); ++n) {
-    largest = std::max<int>(largest, area.entries[n]);
-    all_entries = all_entries && area.states[n] != GifImageArea::kUnchangedWithoutEntry;
-    if (area.states[n] == GifImageArea::kChanged) {
-      changed_to[area.entries[n]] = true;
-      largest_changed = std::max<int>(largest_changed, area.entries[n]);
+  for (const GifImageArea::Run& run : area.runs) {
+    largest = std::max<int>(largest, run.entry);
+    all_entries = all_entries && run.state != GifImageArea::kUnchangedWithoutEntry;
+    if (run.state == GifImageArea::kChanged) {
+      changed_to[run.entry] = true;
+      largest_changed = std::max<int>(largest_changed, run.entry);
     }
   }
   best_ = {};
   if (all_entries) {
-    const GifImageCode opaque{CodeSizeFor(largest), false, 0, {}};
-    lzw_.Encode(opaque.code_size, area.entries.data(), nullptr, 0, area.entries.size(), trial_);
-    Keep(opaque);
+    EncodeFixed(area, {CodeSizeFor(largest), false, 0, {}});
   }
   if (area.over_before) {
     // An entry that no changed pixel takes can stand for "unchanged".
@@ -33,6 +43,11 @@ GifImageCode GifImageCoder::Code(GifImageArea& area) {
     EncodeTransparent(area, {CodeSizeFor(std::max<int>(largest_changed, clear)), true, clear, {}});
   }
   return std::move(best_);
+}
+
+void GifImageCoder::Encode(const GifImageCode& coding) {
+  lzw_.Encode(coding.code_size, input_, trial_);
+  Keep(coding);
 }
 
 void GifImageCoder::Keep(const GifImageCode& coding) {
@@ -46,66 +61,77 @@ void GifImageCoder::Keep(const GifImageCode& coding) {
 }
 
 // No rule for which unchanged pixels to leave transparent wins on every
-// picture, so each image tries three and keeps the smallest: runs of unchanged
-// pixels transparent by preference when long, or when of more than one
-// colour, the encoder free to choose otherwise in both; and the second rule
-// fixed, which sometimes teaches the encoder's table better strings.
+// picture, so each image tries three and keeps the smallest: stretches of
+// unchanged pixels transparent by preference when long, or when of more than
+// one colour, the encoder free to choose otherwise in both; and the second
+// rule fixed, which sometimes teaches the encoder's table better strings.
 void GifImageCoder::EncodeTransparent(GifImageArea& area, const GifImageCode& coding) {
   // An unchanged pixel whose entry is missing or needs more bits than the
   // code has can only be the clear entry.
   const int limit = 1 << coding.code_size;
-  for (std::size_t n = 0; n < area.entries.size(); ++n) {
-    if (area.states[n] == GifImageArea::kUnchangedWithoutEntry ||
-        (area.states[n] == GifImageArea::kUnchanged && area.entries[n] >= limit)) {
-      area.entries[n] = coding.clear_entry;
+  for (GifImageArea::Run& run : area.runs) {
+    if (run.state == GifImageArea::kUnchangedWithoutEntry ||
+        (run.state == GifImageArea::kUnchanged && run.entry >= limit)) {
+      run.entry = coding.clear_entry;
     }
   }
-  struct Run {
-    std::size_t start;
-    std::size_t end;
-    bool mixed;
-  };
-  std::vector<Run> runs;
-  for (std::size_t n = 0; n < area.entries.size();) {
-    if (area.states[n] == GifImageArea::kChanged) {
+  const std::vector<GifImageArea::Run>& runs = area.runs;
+  stretches_.clear();
+  for (std::size_t n = 0; n < runs.size();) {
+    if (runs[n].state == GifImageArea::kChanged) {
       ++n;
       continue;
     }
-    Run run{n, n, false};
-    while (run.end < area.entries.size() && area.states[run.end] != GifImageArea::kChanged) {
-      run.mixed = run.mixed || area.entries[run.end] != area.entries[n];
-      ++run.end;
+    Stretch stretch{n, n, 0, false};
+    while (stretch.end < runs.size() && runs[stretch.end].state != GifImageArea::kChanged) {
+      stretch.mixed = stretch.mixed || runs[stretch.end].entry != runs[n].entry;
+      stretch.length += runs[stretch.end].length;
+      ++stretch.end;
     }
-    runs.push_back(run);
-    n = run.end;
+    stretches_.push_back(stretch);
+    n = stretch.end;
   }
-  const std::size_t count = area.entries.size();
-  free_.assign(count, LzwEncoder::kFixed);
-  for (const Run& run : runs) {
-    std::fill(
-        free_.begin() + static_cast<std::ptrdiff_t>(run.start),
-        free_.begin() + static_cast<std::ptrdiff_t>(run.end),
-        run.end - run.start >= long_run_ ? LzwEncoder::kPreferWildcard : LzwEncoder::kPreferIndex);
-  }
-  lzw_.Encode(coding.code_size, area.entries.data(), free_.data(), coding.clear_entry, count,
-              trial_);
-  Keep(coding);
-  for (const Run& run : runs) {
-    std::fill(free_.begin() + static_cast<std::ptrdiff_t>(run.start),
-              free_.begin() + static_cast<std::ptrdiff_t>(run.end),
-              run.mixed ? LzwEncoder::kPreferWildcard : LzwEncoder::kPreferIndex);
-  }
-  lzw_.Encode(coding.code_size, area.entries.data(), free_.data(), coding.clear_entry, count,
-              trial_);
-  Keep(coding);
-  for (const Run& run : runs) {
-    if (run.mixed) {
-      std::fill(area.entries.begin() + static_cast<std::ptrdiff_t>(run.start),
-                area.entries.begin() + static_cast<std::ptrdiff_t>(run.end), coding.clear_entry);
+  EncodeFree(area, coding, [this](const Stretch& stretch) { return stretch.length >= long_run_; });
+  EncodeFree(area, coding, [](const Stretch& stretch) { return stretch.mixed; });
+  for (const Stretch& stretch : stretches_) {
+    if (stretch.mixed) {
+      for (std::size_t n = stretch.first; n < stretch.end; ++n) {
+        area.runs[n].entry = coding.clear_entry;
+      }
     }
   }
-  lzw_.Encode(coding.code_size, area.entries.data(), nullptr, 0, count, trial_);
-  Keep(coding);
+  EncodeFixed(area, coding);
+}
+
+void GifImageCoder::EncodeFixed(const GifImageArea& area, const GifImageCode& coding) {
+  input_.clear();
+  for (const GifImageArea::Run& run : area.runs) {
+    Push(input_, run.entry, run.entry, run.length);
+  }
+  Encode(coding);
+}
+
+template <typename PreferClear>
+void GifImageCoder::EncodeFree(const GifImageArea& area, const GifImageCode& coding,
+                               PreferClear prefer_clear) {
+  input_.clear();
+  auto stretch = stretches_.begin();
+  for (std::size_t n = 0; n < area.runs.size(); ++n) {
+    const GifImageArea::Run& run = area.runs[n];
+    if (run.state == GifImageArea::kChanged) {
+      Push(input_, run.entry, run.entry, run.length);
+      continue;
+    }
+    while (stretch->end <= n) {
+      ++stretch;
+    }
+    if (prefer_clear(*stretch)) {
+      Push(input_, coding.clear_entry, run.entry, run.length);
+    } else {
+      Push(input_, run.entry, coding.clear_entry, run.length);
+    }
+  }
+  Encode(coding);
 }
 
 }  // namespace adcrawl::capture

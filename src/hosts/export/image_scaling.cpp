@@ -7,6 +7,12 @@
 namespace adcrawl::capture {
 namespace {
 
+std::pair<int, int> Showing(const std::vector<int>& sources, int first, int last) {
+  return {
+      static_cast<int>(std::lower_bound(sources.begin(), sources.end(), first) - sources.begin()),
+      static_cast<int>(std::upper_bound(sources.begin(), sources.end(), last) - sources.begin())};
+}
+
 // A VGA pixel in this mode is 6/5 as tall as it is wide.
 constexpr int kAspectNumerator = 6;
 constexpr int kAspectDenominator = 5;
@@ -42,6 +48,25 @@ void FrameScaler::Scale(platform::ScreenPixels pixels, std::vector<std::uint8_t>
     }
     for (std::size_t x = 0; x < row_bytes; ++x) {
       row[x] = source[source_column_[x]];
+    }
+  }
+}
+
+std::pair<int, int> FrameScaler::RowsShowing(int first, int last) const {
+  return Showing(source_row_, first, last);
+}
+
+std::pair<int, int> FrameScaler::ColumnsShowing(int first, int last) const {
+  return Showing(source_column_, first, last);
+}
+
+void FrameScaler::ColumnRuns(int begin, int end, std::vector<ColumnRun>& out) const {
+  out.clear();
+  for (int x = begin; x < end; ++x) {
+    if (!out.empty() && out.back().screen_column == source_column_[x]) {
+      ++out.back().count;
+    } else {
+      out.push_back({source_column_[x], 1});
     }
   }
 }

@@ -1,27 +1,30 @@
 #include "hosts/export/lzw_encoder.h"
 
+#include <algorithm>
+
 namespace adcrawl::capture {
 namespace {
 
-constexpr int kLargestSymbolBits = 8;
 // Decoders hold at most 4096 codes; the table starts over before the last.
 constexpr std::uint32_t kLastCode = 4095;
 constexpr std::uint8_t kMaxBlockBytes = 255;
-// Caps the branching search, so no table can cost more than this per string.
+// Caps the branching search, so no table can cost more than this many paths
+// per string.
 constexpr int kSearchBudget = 64;
 
 }  // namespace
 
-LzwEncoder::LzwEncoder() : children_((kLastCode + 1) << kLargestSymbolBits, 0) {}
-
-void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const std::uint8_t* free,
-                        std::uint8_t wildcard, std::size_t count, std::vector<std::uint8_t>& out) {
+void LzwEncoder::Encode(int min_code_size, const std::vector<LzwRun>& runs,
+                        std::vector<std::uint8_t>& out) {
   symbol_bits_ = min_code_size;
   clear_code_ = 1U << min_code_size;
-  indices_ = indices;
-  free_ = free;
-  wildcard_ = wildcard;
-  count_ = count;
+  runs_ = &runs;
+  run_ends_.clear();
+  count_ = 0;
+  for (const LzwRun& run : runs) {
+    count_ += run.length;
+    run_ends_.push_back(count_);
+  }
   out_ = &out;
   out.push_back(static_cast<std::uint8_t>(min_code_size));
   block_[0] = 0;
@@ -29,26 +32,25 @@ void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const st
   bit_count_ = 0;
   ClearTable();
   Output(clear_code_);
-  Match match = LongestMatch(Preferred(0), 1);
+  const Place first{0, 0};
+  Match match = LongestMatch(runs.front().preferred, Advanced(first, 1));
   for (;;) {
     Output(match.code);
-    if (match.end == count) {
+    if (match.end.at == count_) {
       break;
     }
-    const std::size_t start = match.end;
+    const Place start = match.end;
     if (next_code_ >= kLastCode) {
       Output(clear_code_);
       ClearTable();
-      match = LongestMatch(Preferred(start), start + 1);
+      match = LongestMatch(runs[start.run].preferred, Advanced(start, 1));
       continue;
     }
     const std::uint32_t learnt_from = match.code;
     std::uint32_t root = 0;
     match = NextMatch(learnt_from, start, root);
-    std::uint16_t& child = Child(learnt_from, root);
-    if (child == 0) {
-      child = static_cast<std::uint16_t>(next_code_);
-      learnt_.push_back(learnt_from << symbol_bits_ | root);
+    if (table_.Child(learnt_from, root) == LzwStringTable::kNone) {
+      table_.Add(learnt_from, root, static_cast<std::uint16_t>(next_code_));
     }
     ++next_code_;
   }
@@ -58,23 +60,30 @@ void LzwEncoder::Encode(int min_code_size, const std::uint8_t* indices, const st
   out.push_back(0);
 }
 
+LzwEncoder::Place LzwEncoder::Advanced(Place place, std::size_t pixels) const {
+  place.at += pixels;
+  if (place.at == run_ends_[place.run]) {
+    ++place.run;
+  }
+  return place;
+}
+
 // The decoder learns the last string plus the first symbol of the next one, so
 // a free first pixel tries both symbols, each with the entry it would make.
-LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
-                                        std::uint32_t& root) {
-  const std::uint32_t roots[] = {Preferred(start), Other(start)};
-  Match best{0, 0};
+LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, Place start, std::uint32_t& root) {
+  const LzwRun& run = (*runs_)[start.run];
+  const std::uint32_t roots[] = {run.preferred, run.other};
+  Match best{0, {0, 0}};
   for (int n = 0; n < (roots[0] == roots[1] ? 1 : 2); ++n) {
-    std::uint16_t& child = Child(last, roots[n]);
-    const bool trial = child == 0;
+    const bool trial = table_.Child(last, roots[n]) == LzwStringTable::kNone;
     if (trial) {
-      child = static_cast<std::uint16_t>(next_code_);
+      table_.Add(last, roots[n], static_cast<std::uint16_t>(next_code_));
     }
-    const Match candidate = LongestMatch(roots[n], start + 1);
+    const Match candidate = LongestMatch(roots[n], Advanced(start, 1));
     if (trial) {
-      child = 0;
+      table_.Remove(last, roots[n]);
     }
-    if (candidate.end > best.end) {
+    if (candidate.end.at > best.end.at) {
       best = candidate;
       root = roots[n];
     }
@@ -82,52 +91,84 @@ LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, std::size_t start,
   return best;
 }
 
-std::uint32_t LzwEncoder::Preferred(std::size_t at) const {
-  return free_ != nullptr && free_[at] == kPreferWildcard ? wildcard_ : indices_[at];
-}
-
-std::uint32_t LzwEncoder::Other(std::size_t at) const {
-  return free_ != nullptr && free_[at] == kPreferIndex ? wildcard_ : indices_[at];
-}
-
-// Follows the table as far as the pixels allow; a free pixel can go on either
-// way, and both are tried, depth first.
-LzwEncoder::Match LzwEncoder::LongestMatch(std::uint32_t code, std::size_t at) {
-  Match best{code, at};
+// Follows the table as far as the pixels allow; where a pixel can go on
+// either way, both are tried, the preferred first, depth first. The first
+// string found of the greatest length wins.
+LzwEncoder::Match LzwEncoder::LongestMatch(std::uint32_t code, Place at) {
   pending_.clear();
-  pending_.push_back(best);
-  for (int tried = 0; !pending_.empty() && tried < kSearchBudget; ++tried) {
-    Match node = pending_.back();
+  Match best{code, at};
+  Follow(best);
+  for (int tried = 1; !pending_.empty() && tried < kSearchBudget; ++tried) {
+    Match path = pending_.back();
     pending_.pop_back();
-    for (;;) {
-      if (node.end > best.end) {
-        best = node;
-      }
-      if (node.end == count_) {
-        break;
-      }
-      const std::uint32_t first = Preferred(node.end);
-      const std::uint32_t second = Other(node.end);
-      const std::uint16_t by_first = Child(node.code, first);
-      const std::uint16_t by_second = first == second ? 0 : Child(node.code, second);
-      if (by_first != 0 && by_second != 0) {
-        pending_.push_back({by_second, node.end + 1});
-      }
-      const std::uint16_t next = by_first != 0 ? by_first : by_second;
-      if (next == 0) {
-        break;
-      }
-      node = {next, node.end + 1};
+    Follow(path);
+    if (path.end.at > best.end.at) {
+      best = path;
     }
   }
   return best;
 }
 
-void LzwEncoder::ClearTable() {
-  for (const std::uint32_t key : learnt_) {
-    children_[key] = 0;
+// Takes `path` to its end, one line of the table at a time, and leaves the
+// other way at each pixel that has two to pending_, nearest first.
+void LzwEncoder::Follow(Match& path) {
+  while (path.end.at < count_) {
+    const LzwRun& run = (*runs_)[path.end.run];
+    const std::size_t left = run_ends_[path.end.run] - path.end.at;
+    const bool choice = run.preferred != run.other;
+    const std::uint16_t preferred = table_.Child(path.code, run.preferred);
+    if (preferred != LzwStringTable::kNone) {
+      if (choice) {
+        const std::uint16_t other = table_.Child(path.code, run.other);
+        if (other != LzwStringTable::kNone) {
+          pending_.push_back({other, Advanced(path.end, 1)});
+        }
+      }
+      if (left == 1) {
+        path = {preferred, Advanced(path.end, 1)};
+        continue;
+      }
+      const LzwStringTable::Line& line = table_.LineOf(preferred);
+      const std::size_t from = table_.PlaceOf(preferred);
+      const std::size_t steps = std::min(left, line.codes.size() - from);
+      if (choice) {
+        // The codes passed on the way that could also go on by the other symbol.
+        for (auto fork = std::lower_bound(line.forks.begin(), line.forks.end(), from);
+             fork != line.forks.end() && *fork + 1U < from + steps; ++fork) {
+          const std::uint16_t other = table_.Child(line.codes[*fork], run.other);
+          if (other != LzwStringTable::kNone) {
+            pending_.push_back({other, Advanced(path.end, *fork - from + 2)});
+          }
+        }
+      }
+      path = {line.codes[from + steps - 1], Advanced(path.end, steps)};
+      continue;
+    }
+    const std::uint16_t other = choice ? table_.Child(path.code, run.other) : LzwStringTable::kNone;
+    if (other == LzwStringTable::kNone) {
+      return;
+    }
+    if (left == 1) {
+      path = {other, Advanced(path.end, 1)};
+      continue;
+    }
+    // Along the other symbol's line, up to the first code that can go on by the preferred one.
+    const LzwStringTable::Line& line = table_.LineOf(other);
+    const std::size_t from = table_.PlaceOf(other);
+    std::size_t steps = std::min(left, line.codes.size() - from);
+    for (auto fork = std::lower_bound(line.forks.begin(), line.forks.end(), from);
+         fork != line.forks.end() && *fork + 1U < from + steps; ++fork) {
+      if (table_.Child(line.codes[*fork], run.preferred) != LzwStringTable::kNone) {
+        steps = *fork - from + 1;
+        break;
+      }
+    }
+    path = {line.codes[from + steps - 1], Advanced(path.end, steps)};
   }
-  learnt_.clear();
+}
+
+void LzwEncoder::ClearTable() {
+  table_.Reset(symbol_bits_);
   next_code_ = clear_code_ + 2;
   code_bits_ = symbol_bits_ + 1;
   code_limit_ = 1U << code_bits_;

@@ -5,62 +5,63 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/export/lzw_string_table.h"
+
 namespace adcrawl::capture {
 
+// `length` pixels in a row, each of which may come out as `preferred` or as
+// `other` (a GIF's transparent index over an unchanged pixel shows the same
+// as its colour); both the same where there is no choice.
+struct LzwRun {
+  std::uint8_t preferred = 0;
+  std::uint8_t other = 0;
+  std::uint32_t length = 0;
+};
+
 // GIF's variable-length LZW: the minimum code size byte, the codes in
-// sub-blocks of up to 255 bytes, and the block terminator. Every index (and
-// the wildcard) must be below 2^min_code_size, which is 2 to 8.
-//
-// A pixel marked in `free` (which may be null) as other than kFixed may come
-// out as its index or as `wildcard` (a GIF's transparent index over an
-// unchanged pixel shows the same); the encoder picks whichever gives the
-// longer string, and the one the mark prefers between equals.
+// sub-blocks of up to 255 bytes, and the block terminator. Every symbol must
+// be below 2^min_code_size, which is 2 to 8. Of a pixel's two symbols the
+// encoder picks whichever gives the longer string, the preferred one between
+// equals. The pixels come as runs, and a run costs about what its strings
+// cost, whatever its length.
 class LzwEncoder {
  public:
-  static constexpr std::uint8_t kFixed = 0;
-  static constexpr std::uint8_t kPreferWildcard = 1;
-  static constexpr std::uint8_t kPreferIndex = 2;
-
-  LzwEncoder();
-
-  void Encode(int min_code_size, const std::uint8_t* indices, const std::uint8_t* free,
-              std::uint8_t wildcard, std::size_t count, std::vector<std::uint8_t>& out);
+  // Appends to `out`; `runs` hold at least one pixel, none empty.
+  void Encode(int min_code_size, const std::vector<LzwRun>& runs, std::vector<std::uint8_t>& out);
 
  private:
+  // A pixel's position, and the run it is in.
+  struct Place {
+    std::size_t at;
+    std::size_t run;
+  };
   struct Match {
     std::uint32_t code;
-    std::size_t end;  // the position after the string
+    Place end;  // after the string
   };
 
-  std::uint32_t Preferred(std::size_t at) const;
-  std::uint32_t Other(std::size_t at) const;
+  Place Advanced(Place place, std::size_t pixels) const;
   // The longest string from `start` on, after string `last`; sets its first symbol.
-  Match NextMatch(std::uint32_t last, std::size_t start, std::uint32_t& root);
-  Match LongestMatch(std::uint32_t code, std::size_t at);
-  std::uint16_t& Child(std::uint32_t code, std::uint32_t symbol) {
-    return children_[code << symbol_bits_ | symbol];
-  }
+  Match NextMatch(std::uint32_t last, Place start, std::uint32_t& root);
+  Match LongestMatch(std::uint32_t code, Place at);
+  void Follow(Match& path);
   void ClearTable();
   void Output(std::uint32_t code);
   void FlushBits();
   void FlushBlock();
 
-  // The code of each string plus one symbol, 0 where the table has none; the
-  // entries set are listed so that clearing costs what was learnt.
-  std::vector<std::uint16_t> children_;
-  int symbol_bits_ = 0;
+  LzwStringTable table_;
   std::uint32_t clear_code_ = 0;
-  std::vector<std::uint32_t> learnt_;
   std::uint32_t next_code_ = 0;
+  int symbol_bits_ = 0;
   int code_bits_ = 0;
   std::uint32_t code_limit_ = 0;
   std::uint64_t bit_buffer_ = 0;
   int bit_count_ = 0;
   std::array<std::uint8_t, 256> block_{};  // length, then up to 255 bytes
   std::vector<std::uint8_t>* out_ = nullptr;
-  const std::uint8_t* indices_ = nullptr;
-  const std::uint8_t* free_ = nullptr;
-  std::uint32_t wildcard_ = 0;
+  const std::vector<LzwRun>* runs_ = nullptr;
+  std::vector<std::size_t> run_ends_;
   std::size_t count_ = 0;
   std::vector<Match> pending_;
 };
