@@ -26,6 +26,7 @@ class GifColourTable {
                 std::array<std::uint8_t, kCapacity>& ids);
 
   int EntryOf(std::uint8_t id) const { return entry_of_[id]; }
+  std::size_t EntriesTaken() const { return ids_.size(); }
   // The entry of colour `id`, the next free one if it had none.
   std::uint8_t TakeEntry(std::uint8_t id);
   // Keeps room for entries below `count` (a transparent entry beyond the colours).

@@ -110,35 +110,63 @@ std::vector<std::uint8_t> GifEncoder::TakeImages() {
 }
 
 // Ids follow colours, not palette indices: indices of one colour share an id,
-// and a palette change keeps the ids of the colours that stay.
+// and a palette change keeps the ids of the colours that stay. A row the
+// frame before showed alike, in the same palette, keeps its ids.
 void GifEncoder::MapColours(platform::ScreenPixels pixels, const platform::Palette& palette) {
-  if (palette != palette_ || !shown_) {
+  const bool same_palette = shown_ && palette == palette_;
+  if (!same_palette) {
     palette_ = palette;
     eight_bit_ = platform::EightBitPalette(palette);
     known_.fill(false);
   }
-  std::array<bool, GifColourTable::kCapacity> used{};
-  for (const std::uint8_t index : pixels) {
-    used[index] = true;
+  constexpr int kWidth = platform::kScreenWidth;
+  std::array<bool, platform::kScreenHeight> changed_rows{};
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    changed_rows[y] =
+        !same_palette || std::memcmp(&pixels[y * kWidth], &shown_pixels_[y * kWidth], kWidth) != 0;
   }
+  std::array<bool, GifColourTable::kCapacity> used{};
+  MarkUsed(pixels, changed_rows, used);
   std::array<bool, GifColourTable::kCapacity> unknown{};
   for (int index = 0; index < GifColourTable::kCapacity; ++index) {
     unknown[index] = used[index] && !known_[index];
   }
   GifColourTable& table = local_table_ ? *local_table_ : global_table_;
   if (!table.Identify(eight_bit_, unknown, id_of_)) {
+    changed_rows.fill(true);  // the ids so far mean other colours now
+    MarkUsed(pixels, changed_rows, used);
     local_table_.emplace();
     local_table_->Identify(eight_bit_, used, id_of_);
     known_.fill(false);
     unknown = used;
-    whole_ = true;  // the ids so far mean other colours now
+    whole_ = true;
   }
   for (int index = 0; index < GifColourTable::kCapacity; ++index) {
     known_[index] = known_[index] || unknown[index];
   }
   ids_.resize(platform::kVisibleBytes);
-  std::transform(pixels.begin(), pixels.end(), ids_.begin(),
-                 [this](std::uint8_t index) { return id_of_[index]; });
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+    if (changed_rows[y]) {
+      std::transform(&pixels[row], &pixels[row] + kWidth, &ids_[row],
+                     [this](std::uint8_t index) { return id_of_[index]; });
+    } else {
+      std::copy_n(&previous_[row], kWidth, &ids_[row]);
+    }
+  }
+  shown_pixels_.assign(pixels.begin(), pixels.end());
+}
+
+void GifEncoder::MarkUsed(platform::ScreenPixels pixels,
+                          const std::array<bool, platform::kScreenHeight>& rows,
+                          std::array<bool, GifColourTable::kCapacity>& used) {
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    if (rows[y]) {
+      for (int x = 0; x < platform::kScreenWidth; ++x) {
+        used[pixels[y * platform::kScreenWidth + x]] = true;
+      }
+    }
+  }
 }
 
 // Found on the screen, and enlarged.
@@ -193,21 +221,45 @@ std::unique_ptr<GifEncoder::Image> GifEncoder::TakeArea(GifColourTable& table, b
   GifImageArea& pixels = image->pixels;
   pixels.over_before = change.before != nullptr;
   scaler_.ColumnRuns(area.left, area.left + area.width, columns_);
+  std::vector<GifImageArea::Run>& runs = pixels.runs;
+  std::size_t row_begin = 0;           // the last row's runs
+  std::size_t entries_before_row = 0;  // taken before it
+  auto append = [&](std::uint8_t entry, std::uint8_t state, std::uint32_t length) {
+    if (runs.size() > row_begin && runs.back().entry == entry && runs.back().state == state) {
+      runs.back().length += length;
+    } else {
+      runs.push_back({entry, state, length});
+    }
+  };
   for (int y = area.top; y < area.top + area.height; ++y) {
+    // A row that shows the same screen row as the one before, which took no
+    // entries, comes out as that one did.
+    if (y > area.top && scaler_.ScreenRow(y) == scaler_.ScreenRow(y - 1) &&
+        table.EntriesTaken() == entries_before_row) {
+      const std::size_t row_end = runs.size();
+      runs.reserve(row_end + (row_end - row_begin));
+      for (std::size_t n = row_begin; n < row_end; ++n) {
+        runs.push_back(runs[n]);
+      }
+      row_begin = row_end;
+      continue;
+    }
+    row_begin = runs.size();
+    entries_before_row = table.EntriesTaken();
     const std::size_t row = static_cast<std::size_t>(scaler_.ScreenRow(y)) * platform::kScreenWidth;
     for (const FrameScaler::ColumnRun& column : columns_) {
       const std::size_t at = row + static_cast<std::size_t>(column.screen_column);
       const auto count = static_cast<std::uint32_t>(column.count);
       const std::uint8_t id = change.now[at];
       if (change.before == nullptr || change.before[at] != id) {
-        pixels.Append(table.TakeEntry(id), GifImageArea::kChanged, count);
+        append(table.TakeEntry(id), GifImageArea::kChanged, count);
         continue;
       }
       const int taken = table.EntryOf(id);
       if (taken == GifColourTable::kNoEntry) {
-        pixels.Append(0, GifImageArea::kUnchangedWithoutEntry, count);
+        append(0, GifImageArea::kUnchangedWithoutEntry, count);
       } else {
-        pixels.Append(static_cast<std::uint8_t>(taken), GifImageArea::kUnchanged, count);
+        append(static_cast<std::uint8_t>(taken), GifImageArea::kUnchanged, count);
       }
     }
   }

@@ -19,14 +19,6 @@ void Push(std::vector<LzwRun>& input, std::uint8_t preferred, std::uint8_t other
 
 }  // namespace
 
-void GifImageArea::Append(std::uint8_t entry, std::uint8_t state, std::uint32_t length) {
-  if (!runs.empty() && runs.back().entry == entry && runs.back().state == state) {
-    runs.back().length += length;
-  } else {
-    runs.push_back({entry, state, length});
-  }
-}
-
 GifImageCode GifImageCoder::Code(GifImageArea& area) {
   std::array<bool, GifColourTable::kCapacity> changed_to{};
   int largest_changed = 0;

@@ -9,7 +9,8 @@
 namespace adcrawl::capture {
 
 // One image's area as colour table entries, and what became of each pixel,
-// row after row, in runs of pixels alike.
+// row after row, in runs of pixels alike (two runs side by side may be
+// alike too).
 struct GifImageArea {
   static constexpr std::uint8_t kChanged = 0;
   static constexpr std::uint8_t kUnchanged = 1;
@@ -20,9 +21,6 @@ struct GifImageArea {
     std::uint8_t state = kChanged;
     std::uint32_t length = 0;
   };
-
-  // Adds `length` pixels, to the last run when they are alike.
-  void Append(std::uint8_t entry, std::uint8_t state, std::uint32_t length);
 
   std::vector<Run> runs;
   bool over_before = false;  // drawn over earlier images, so unchanged pixels may be transparent

@@ -32,7 +32,7 @@ OrderedWork::~OrderedWork() {
     stopping_ = true;
     queue_.clear();
   }
-  changed_.notify_all();
+  queued_.notify_all();
   for (std::thread& thread : threads_) {
     thread.join();
   }
@@ -56,12 +56,12 @@ void OrderedWork::Submit(Task task) {
     order_.push_back(slot);
     queue_.push_back(std::move(slot));
   }
-  changed_.notify_all();
+  queued_.notify_one();
 }
 
 void OrderedWork::TakeOldest() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return order_.front()->done; });
+  done_.wait(lock, [this] { return order_.front()->done; });
   const std::shared_ptr<Slot> slot = std::move(order_.front());
   order_.pop_front();
   if (slot->error) {
@@ -72,7 +72,7 @@ void OrderedWork::TakeOldest() {
 void OrderedWork::Work(std::size_t worker) {
   std::unique_lock lock(mutex_);
   while (true) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) {
       return;
     }
@@ -86,7 +86,7 @@ void OrderedWork::Work(std::size_t worker) {
     }
     lock.lock();
     slot->done = true;
-    changed_.notify_all();
+    done_.notify_one();
   }
 }
 

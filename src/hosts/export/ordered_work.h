@@ -44,7 +44,8 @@ class OrderedWork {
   void Work(std::size_t worker);
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable queued_;           // for the workers, one woken a task
+  std::condition_variable done_;             // for the caller
   std::deque<std::shared_ptr<Slot>> order_;  // given and not taken back
   std::deque<std::shared_ptr<Slot>> queue_;  // not started
   bool stopping_ = false;
