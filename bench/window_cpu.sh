@@ -169,6 +169,5 @@ for name in runs[0]:
     x11, wayland = runs[0][name], runs[1][name]
     print(f"{name:24}{x11:16.1f}{wayland:10.1f}{wayland / x11 if x11 else 0:13.2f}")
 print("goal: Wayland within 2x X11 in CPU and memory. Its own memory is what is not")
-print("shared with other programs: on Wayland SDL 2.26 loads Mesa's EGL for every window,")
-print("which adcrawl does not use but whose libraries count as resident.")
+print("shared with other programs; the rest is mostly the libraries it has loaded.")
 PYTHON

@@ -110,35 +110,63 @@ std::vector<std::uint8_t> GifEncoder::TakeImages() {
 }
 
 // Ids follow colours, not palette indices: indices of one colour share an id,
-// and a palette change keeps the ids of the colours that stay.
+// and a palette change keeps the ids of the colours that stay. A row the
+// frame before showed alike, in the same palette, keeps its ids.
 void GifEncoder::MapColours(platform::ScreenPixels pixels, const platform::Palette& palette) {
-  if (palette != palette_ || !shown_) {
+  const bool same_palette = shown_ && palette == palette_;
+  if (!same_palette) {
     palette_ = palette;
     eight_bit_ = platform::EightBitPalette(palette);
     known_.fill(false);
   }
-  std::array<bool, GifColourTable::kCapacity> used{};
-  for (const std::uint8_t index : pixels) {
-    used[index] = true;
+  constexpr int kWidth = platform::kScreenWidth;
+  std::array<bool, platform::kScreenHeight> changed_rows{};
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    changed_rows[y] =
+        !same_palette || std::memcmp(&pixels[y * kWidth], &shown_pixels_[y * kWidth], kWidth) != 0;
   }
+  std::array<bool, GifColourTable::kCapacity> used{};
+  MarkUsed(pixels, changed_rows, used);
   std::array<bool, GifColourTable::kCapacity> unknown{};
   for (int index = 0; index < GifColourTable::kCapacity; ++index) {
     unknown[index] = used[index] && !known_[index];
   }
   GifColourTable& table = local_table_ ? *local_table_ : global_table_;
   if (!table.Identify(eight_bit_, unknown, id_of_)) {
+    changed_rows.fill(true);  // the ids so far mean other colours now
+    MarkUsed(pixels, changed_rows, used);
     local_table_.emplace();
     local_table_->Identify(eight_bit_, used, id_of_);
     known_.fill(false);
     unknown = used;
-    whole_ = true;  // the ids so far mean other colours now
+    whole_ = true;
   }
   for (int index = 0; index < GifColourTable::kCapacity; ++index) {
     known_[index] = known_[index] || unknown[index];
   }
   ids_.resize(platform::kVisibleBytes);
-  std::transform(pixels.begin(), pixels.end(), ids_.begin(),
-                 [this](std::uint8_t index) { return id_of_[index]; });
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+    if (changed_rows[y]) {
+      std::transform(&pixels[row], &pixels[row] + kWidth, &ids_[row],
+                     [this](std::uint8_t index) { return id_of_[index]; });
+    } else {
+      std::copy_n(&previous_[row], kWidth, &ids_[row]);
+    }
+  }
+  shown_pixels_.assign(pixels.begin(), pixels.end());
+}
+
+void GifEncoder::MarkUsed(platform::ScreenPixels pixels,
+                          const std::array<bool, platform::kScreenHeight>& rows,
+                          std::array<bool, GifColourTable::kCapacity>& used) {
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    if (rows[y]) {
+      for (int x = 0; x < platform::kScreenWidth; ++x) {
+        used[pixels[y * platform::kScreenWidth + x]] = true;
+      }
+    }
+  }
 }
 
 // Found on the screen, and enlarged.

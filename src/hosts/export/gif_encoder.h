@@ -73,6 +73,10 @@ class GifEncoder final : public FrameConsumer {
   };
 
   void MapColours(platform::ScreenPixels pixels, const platform::Palette& palette);
+  // Marks the palette indices the `rows` marked show.
+  static void MarkUsed(platform::ScreenPixels pixels,
+                       const std::array<bool, platform::kScreenHeight>& rows,
+                       std::array<bool, GifColourTable::kCapacity>& used);
   Rectangle ChangedRectangle() const;
   std::unique_ptr<Image> TakeArea(GifColourTable& table, bool own_table, const Change& change);
   // Codes the image on a worker, or at once, and its bytes go after the
@@ -93,10 +97,11 @@ class GifEncoder final : public FrameConsumer {
   std::array<bool, GifColourTable::kCapacity> known_{};
   std::array<std::uint8_t, GifColourTable::kCapacity> id_of_{};
   bool shown_ = false;
-  bool whole_ = false;                  // the next image covers the picture, without transparency
-  std::vector<std::uint8_t> ids_;       // the frame as colour ids
-  std::vector<std::uint8_t> previous_;  // what the images so far show
-  std::vector<std::uint8_t> first_;     // the first image, encoded at Finish
+  bool whole_ = false;  // the next image covers the picture, without transparency
+  std::vector<std::uint8_t> shown_pixels_;  // the last frame shown, as palette indices
+  std::vector<std::uint8_t> ids_;           // the frame as colour ids
+  std::vector<std::uint8_t> previous_;      // what the images so far show
+  std::vector<std::uint8_t> first_;         // the first image, encoded at Finish
   std::vector<FrameScaler::ColumnRun> columns_;
   std::uint16_t first_delay_ = 0;
   std::vector<std::uint8_t> images_;

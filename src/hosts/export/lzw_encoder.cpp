@@ -18,12 +18,11 @@ void LzwEncoder::Encode(int min_code_size, const std::vector<LzwRun>& runs,
                         std::vector<std::uint8_t>& out) {
   symbol_bits_ = min_code_size;
   clear_code_ = 1U << min_code_size;
-  runs_ = &runs;
-  run_ends_.clear();
+  spans_.clear();
   count_ = 0;
   for (const LzwRun& run : runs) {
-    count_ += run.length;
-    run_ends_.push_back(count_);
+    count_ += static_cast<std::uint32_t>(run.length);
+    spans_.push_back({count_, run.preferred, run.other});
   }
   out_ = &out;
   out.push_back(static_cast<std::uint8_t>(min_code_size));
@@ -43,7 +42,7 @@ void LzwEncoder::Encode(int min_code_size, const std::vector<LzwRun>& runs,
     if (next_code_ >= kLastCode) {
       Output(clear_code_);
       ClearTable();
-      match = LongestMatch(runs[start.run].preferred, Advanced(start, 1));
+      match = LongestMatch(spans_[start.span].preferred, Advanced(start, 1));
       continue;
     }
     const std::uint32_t learnt_from = match.code;
@@ -60,10 +59,10 @@ void LzwEncoder::Encode(int min_code_size, const std::vector<LzwRun>& runs,
   out.push_back(0);
 }
 
-LzwEncoder::Place LzwEncoder::Advanced(Place place, std::size_t pixels) const {
+LzwEncoder::Place LzwEncoder::Advanced(Place place, std::uint32_t pixels) const {
   place.at += pixels;
-  if (place.at == run_ends_[place.run]) {
-    ++place.run;
+  if (place.at == spans_[place.span].end) {
+    ++place.span;
   }
   return place;
 }
@@ -71,11 +70,13 @@ LzwEncoder::Place LzwEncoder::Advanced(Place place, std::size_t pixels) const {
 // The decoder learns the last string plus the first symbol of the next one, so
 // a free first pixel tries both symbols, each with the entry it would make.
 LzwEncoder::Match LzwEncoder::NextMatch(std::uint32_t last, Place start, std::uint32_t& root) {
-  const LzwRun& run = (*runs_)[start.run];
-  const std::uint32_t roots[] = {run.preferred, run.other};
+  const Span& span = spans_[start.span];
+  const std::uint32_t roots[] = {span.preferred, span.other};
   Match best{0, {0, 0}};
   for (int n = 0; n < (roots[0] == roots[1] ? 1 : 2); ++n) {
-    const bool trial = table_.Child(last, roots[n]) == LzwStringTable::kNone;
+    // Only strings that begin as `last` does can reach the entry.
+    const bool trial = table_.FirstSymbol(static_cast<std::uint16_t>(last)) == roots[n] &&
+                       table_.Child(last, roots[n]) == LzwStringTable::kNone;
     if (trial) {
       table_.Add(last, roots[n], static_cast<std::uint16_t>(next_code_));
     }
@@ -113,8 +114,8 @@ LzwEncoder::Match LzwEncoder::LongestMatch(std::uint32_t code, Place at) {
 // other way at each pixel that has two to pending_, nearest first.
 void LzwEncoder::Follow(Match& path) {
   while (path.end.at < count_) {
-    const LzwRun& run = (*runs_)[path.end.run];
-    const std::size_t left = run_ends_[path.end.run] - path.end.at;
+    const Span& run = spans_[path.end.span];
+    const std::uint32_t left = run.end - path.end.at;
     const bool choice = run.preferred != run.other;
     const std::uint16_t preferred = table_.Child(path.code, run.preferred);
     if (preferred != LzwStringTable::kNone) {
@@ -129,8 +130,8 @@ void LzwEncoder::Follow(Match& path) {
         continue;
       }
       const LzwStringTable::Line& line = table_.LineOf(preferred);
-      const std::size_t from = table_.PlaceOf(preferred);
-      const std::size_t steps = std::min(left, line.codes.size() - from);
+      const std::uint32_t from = table_.PlaceOf(preferred);
+      const auto steps = std::min(left, static_cast<std::uint32_t>(line.codes.size()) - from);
       if (choice) {
         // The codes passed on the way that could also go on by the other symbol.
         for (auto fork = std::lower_bound(line.forks.begin(), line.forks.end(), from);
@@ -154,8 +155,8 @@ void LzwEncoder::Follow(Match& path) {
     }
     // Along the other symbol's line, up to the first code that can go on by the preferred one.
     const LzwStringTable::Line& line = table_.LineOf(other);
-    const std::size_t from = table_.PlaceOf(other);
-    std::size_t steps = std::min(left, line.codes.size() - from);
+    const std::uint32_t from = table_.PlaceOf(other);
+    auto steps = std::min(left, static_cast<std::uint32_t>(line.codes.size()) - from);
     for (auto fork = std::lower_bound(line.forks.begin(), line.forks.end(), from);
          fork != line.forks.end() && *fork + 1U < from + steps; ++fork) {
       if (table_.Child(line.codes[*fork], run.preferred) != LzwStringTable::kNone) {

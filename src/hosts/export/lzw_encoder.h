@@ -30,17 +30,23 @@ class LzwEncoder {
   void Encode(int min_code_size, const std::vector<LzwRun>& runs, std::vector<std::uint8_t>& out);
 
  private:
-  // A pixel's position, and the run it is in.
+  // A run as the search reads it.
+  struct Span {
+    std::uint32_t end;  // the position after it
+    std::uint8_t preferred;
+    std::uint8_t other;
+  };
+  // A pixel's position, and the span it is in.
   struct Place {
-    std::size_t at;
-    std::size_t run;
+    std::uint32_t at;
+    std::uint32_t span;
   };
   struct Match {
     std::uint32_t code;
     Place end;  // after the string
   };
 
-  Place Advanced(Place place, std::size_t pixels) const;
+  Place Advanced(Place place, std::uint32_t pixels) const;
   // The longest string from `start` on, after string `last`; sets its first symbol.
   Match NextMatch(std::uint32_t last, Place start, std::uint32_t& root);
   Match LongestMatch(std::uint32_t code, Place at);
@@ -60,9 +66,8 @@ class LzwEncoder {
   int bit_count_ = 0;
   std::array<std::uint8_t, 256> block_{};  // length, then up to 255 bytes
   std::vector<std::uint8_t>* out_ = nullptr;
-  const std::vector<LzwRun>* runs_ = nullptr;
-  std::vector<std::size_t> run_ends_;
-  std::size_t count_ = 0;
+  std::vector<Span> spans_;
+  std::uint32_t count_ = 0;
   std::vector<Match> pending_;
 };
 

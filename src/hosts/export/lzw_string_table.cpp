@@ -14,7 +14,8 @@ LzwStringTable::LzwStringTable()
       lines_(kCodes),
       line_of_(kCodes, 0),
       place_of_(kCodes, 0),
-      other_children_(kCodes, 0) {}
+      other_children_(kCodes, 0),
+      first_symbol_(kCodes, 0) {}
 
 void LzwStringTable::Reset(int symbol_bits) {
   for (const std::uint32_t key : learnt_) {
@@ -30,12 +31,14 @@ void LzwStringTable::Reset(int symbol_bits) {
     line.forks.clear();
     line_of_[symbol] = static_cast<std::uint16_t>(symbol);
     place_of_[symbol] = 0;
+    first_symbol_[symbol] = static_cast<std::uint8_t>(symbol);
   }
 }
 
 void LzwStringTable::Add(std::uint32_t code, std::uint32_t symbol, std::uint16_t child) {
   children_[Key(code, symbol)] = child;
   learnt_.push_back(Key(code, symbol));
+  first_symbol_[child] = first_symbol_[code];
   Line& parent_line = lines_[line_of_[code]];
   if (parent_line.symbol == symbol) {
     // The code had no child by its own symbol, so it ends its line.

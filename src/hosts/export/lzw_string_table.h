@@ -35,6 +35,9 @@ class LzwStringTable {
   // Takes back the Add of `code` plus `symbol`, the last one made.
   void Remove(std::uint32_t code, std::uint32_t symbol);
 
+  // The first symbol of the string of `code`.
+  std::uint8_t FirstSymbol(std::uint16_t code) const { return first_symbol_[code]; }
+
   // The line `code` is on, and where.
   const Line& LineOf(std::uint16_t code) const { return lines_[line_of_[code]]; }
   std::size_t PlaceOf(std::uint16_t code) const { return place_of_[code]; }
@@ -58,6 +61,7 @@ class LzwStringTable {
   std::vector<std::uint16_t> line_of_;
   std::vector<std::uint16_t> place_of_;
   std::vector<std::uint16_t> other_children_;  // children not on the code's own line
+  std::vector<std::uint8_t> first_symbol_;
 };
 
 }  // namespace adcrawl::capture

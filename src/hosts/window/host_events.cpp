@@ -4,7 +4,6 @@
 
 #include "hosts/window/scan_codes.h"
 #include "hosts/window/stop_signals.h"
-#include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
@@ -17,18 +16,11 @@ std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t hel
   NoteProgress();
   SDL_PumpEvents();
   SDL_Event event;
-  WaylandKeys::Counts translated;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-      ++translated.presses;
-    } else if (event.type == SDL_KEYUP) {
-      ++translated.releases;
-    }
     if (const std::optional<std::uint8_t> sent = Handle(event)) {
       keys_.Send(*sent);
     }
   }
-  SendUntranslatedWaylandKeys(translated);
   held = keys_.LastByte(retraces_begun, held);
   return StopRequested() ? kCloseRequestCode : held;
 }
@@ -41,10 +33,6 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
     case SDL_SYSWMEVENT:
       return UntranslatedKey(*event.syswm.msg);
     case SDL_QUIT:
-      // SDL's Wayland driver reports a compositor gone as a request to quit.
-      if (WaylandDisplayLost()) {
-        throw platform::HostStop{kLostWaylandDisplay};
-      }
       return kCloseRequestCode;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
@@ -64,32 +52,6 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
       return std::nullopt;
     default:
       return std::nullopt;
-  }
-}
-
-void HostEvents::SendUntranslatedWaylandKeys(const WaylandKeys::Counts& translated) {
-  if (!wayland_looked_) {
-    // Once the window has the keyboard; on another display, never again.
-    SDL_Window* focused = SDL_GetKeyboardFocus();
-    if (focused == nullptr) {
-      return;
-    }
-    wayland_keys_ = WaylandKeys::For(focused);
-    wayland_looked_ = true;
-  }
-  if (!wayland_keys_) {
-    return;
-  }
-  // The compositor's keys that SDL made no key event of.
-  const WaylandKeys::Counts heard = wayland_keys_->Take();
-  for (int press = translated.presses; press < heard.presses; ++press) {
-    keys_.Send(HeldScanCode(SDL_SCANCODE_UNKNOWN, true));
-    ++untranslated_wayland_down_;
-  }
-  for (int release = translated.releases;
-       release < heard.releases && untranslated_wayland_down_ > 0; ++release) {
-    keys_.Send(HeldScanCode(SDL_SCANCODE_UNKNOWN, false));
-    --untranslated_wayland_down_;
   }
 }
 

@@ -4,10 +4,8 @@
 
 #include <bitset>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
-#include "hosts/window/wayland_keys.h"
 #include "hosts/window/window_actions.h"
 #include "platform/host_interfaces.h"
 #include "platform/key_queue.h"
@@ -33,17 +31,11 @@ class HostEvents final : public platform::KeySource {
   // The byte for a key the window system sent that SDL knows no scan code for
   // and so drops: every key ends the crawl, whatever it is.
   std::optional<std::uint8_t> UntranslatedKey(const SDL_SysWMmsg& message);
-  // The same on Wayland, where SDL posts no such messages: by how many more
-  // keys went down and up than SDL made key events of.
-  void SendUntranslatedWaylandKeys(const WaylandKeys::Counts& translated);
 
   WindowActions& window_;
   platform::KeyQueue keys_;
   static constexpr std::size_t kKeycodes = 256;
   std::bitset<kKeycodes> untranslated_down_;  // by the window system's keycode
-  std::unique_ptr<WaylandKeys> wayland_keys_;
-  bool wayland_looked_ = false;
-  int untranslated_wayland_down_ = 0;
 };
 
 }  // namespace adcrawl::window

@@ -22,6 +22,7 @@
 #include "hosts/window/screensaver_window.h"
 #include "hosts/window/stop_signals.h"
 #include "hosts/window/video_start.h"
+#include "hosts/window/wayland_events.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_sink.h"
 #include "hosts/window/x11_display.h"
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "x11", 1);  // a window handed over is an X window
   }
   const SdlSession session;
-  if (const auto reason = window::StartVideo()) {
+  std::unique_ptr<window::WaylandConnection> wayland;  // closed before SDL quits
+  if (const auto reason = window::StartVideo(wayland)) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
     return EXIT_FAILURE;
   }
@@ -127,10 +129,15 @@ int main(int argc, char** argv) {
     log = std::make_unique<window::FrameLog>(path);
   }
   platform::RealTimeRetraceClock clock;
-  window::WindowSink sink(log.get(), options.fullscreen, handed_over);
-  window::HostEvents keys(sink);
+  window::WindowSink sink(log.get(), options.fullscreen, wayland.get(), handed_over);
+  std::unique_ptr<platform::KeySource> keys;
+  if (wayland) {
+    keys = std::make_unique<window::WaylandEvents>(*wayland, sink);
+  } else {
+    keys = std::make_unique<window::HostEvents>(sink);
+  }
   platform::FileConsole console(stdout);
-  platform::Pc pc({clock, keys, sink, console});
+  platform::Pc pc({clock, *keys, sink, console});
   const RunOutcome outcome = RunProgram(pc, own_message ? &*own_message : nullptr);
   if (!outcome.status) {
     std::fprintf(stderr, "adcrawl: %s\n", outcome.stop_reason.c_str());

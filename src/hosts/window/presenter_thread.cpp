@@ -5,7 +5,7 @@
 
 namespace adcrawl::window {
 
-PresenterThread::PresenterThread(WindowPresenter& presenter, FrameLog* log)
+PresenterThread::PresenterThread(Presenter& presenter, FrameLog* log)
     : presenter_(presenter), log_(log), thread_([this] { Run(); }) {}
 
 PresenterThread::~PresenterThread() {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "hosts/window/frame_log.h"
-#include "hosts/window/window_presenter.h"
+#include "hosts/window/presenter.h"
 #include "platform/host_interfaces.h"
 
 namespace adcrawl::window {
@@ -19,7 +19,7 @@ namespace adcrawl::window {
 // pace, and a picture not yet shown when the next one comes is skipped.
 class PresenterThread {
  public:
-  PresenterThread(WindowPresenter& presenter, FrameLog* log);
+  PresenterThread(Presenter& presenter, FrameLog* log);
   ~PresenterThread();  // after the picture being shown, if any
   PresenterThread(const PresenterThread&) = delete;
   PresenterThread& operator=(const PresenterThread&) = delete;
@@ -34,7 +34,7 @@ class PresenterThread {
  private:
   void Run();
 
-  WindowPresenter& presenter_;
+  Presenter& presenter_;
   FrameLog* log_;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -12,4 +12,8 @@ namespace adcrawl::window {
 // Every key has one; a press is a make code and a release is not.
 std::uint8_t HeldScanCode(SDL_Scancode key, bool pressed);
 
+// The same for a key as the Linux kernel numbers it (the KEY_ codes of
+// <linux/input-event-codes.h>), as Wayland compositors send keys.
+std::uint8_t KernelKeyScanCode(std::uint32_t key, bool pressed);
+
 }  // namespace adcrawl::window

@@ -8,7 +8,6 @@
 
 #include "hosts/window/quiet_standard_error.h"
 #include "hosts/window/stop_signals.h"
-#include "hosts/window/wayland_probe.h"
 #include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
@@ -32,34 +31,26 @@ bool IsWayland(std::string_view driver) {
          SDL_strncasecmp(driver.data(), kWayland.data(), kWayland.size()) == 0;
 }
 
-// SDL 2.26 dies by SIGSEGV starting on a compositor with no seat.
-std::string SeatlessReason() {
+std::string WaylandName() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
-  return std::string("the Wayland compositor \"") + (name != nullptr ? name : "wayland-0") +
-         "\" offers no seat (no keyboard, no pointer), and SDL cannot start on it without one";
+  return name != nullptr && *name != '\0' ? name : "wayland-0";
 }
 
-// The user's list of drivers without wayland, for a compositor SDL would die on.
-std::string WithoutWayland(const char* named) {
-  std::istringstream drivers(named);
-  std::string kept;
-  for (std::string driver; std::getline(drivers, driver, ',');) {
-    if (!IsWayland(driver)) {
-      kept += (kept.empty() ? "" : ",") + driver;
-    }
-  }
-  return kept;
+std::string WaylandFailure(const std::string& lacking) {
+  return "the Wayland compositor \"" + WaylandName() + "\" " +
+         (lacking.empty() ? "is not there or refused adcrawl"
+                          : "offers no " + lacking + ", which adcrawl's window needs");
 }
 
 const char* Unnamed(const char* value) { return value == nullptr ? "not set" : "empty"; }
 
 // SDL only says that a driver is "not available"; where it looked says more.
-std::string NoDisplayReason(bool tried_direct, bool seatless) {
+std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lacking) {
   const char* x_display = std::getenv("DISPLAY");
   const char* wayland_display = std::getenv("WAYLAND_DISPLAY");
   const bool x_named = x_display != nullptr && *x_display != '\0';
   const bool wayland_named = wayland_display != nullptr && *wayland_display != '\0';
-  if (!x_named && !wayland_named && !seatless) {
+  if (!x_named && !wayland_named && wayland_lacking.empty()) {
     const std::string unnamed =
         (x_display == nullptr) == (wayland_display == nullptr)
             ? std::string("DISPLAY and WAYLAND_DISPLAY are ") + Unnamed(x_display)
@@ -71,35 +62,43 @@ std::string NoDisplayReason(bool tried_direct, bool seatless) {
   if (x_named) {
     reason = std::string("the X server \"") + x_display + "\" is not there or refused adcrawl";
   }
-  if (seatless) {
-    reason += (x_named ? ", and " : "") + SeatlessReason();
-  } else if (wayland_named) {
-    reason += std::string(x_named ? ", and " : "") + "the Wayland compositor \"" + wayland_display +
-              "\" is not there or refused adcrawl";
+  if (wayland_named || !wayland_lacking.empty()) {
+    reason += (x_named ? ", and " : "") + WaylandFailure(wayland_lacking);
   }
   return reason;
 }
 
+// Opens the driver: wayland, adcrawl's own; every other, SDL's. Leaves in
+// `lacking` what a Wayland compositor that answered does not offer.
+bool Open(const char* driver, std::unique_ptr<WaylandConnection>& wayland, std::string& lacking) {
+  NoteProgress();
+  if (IsWayland(driver)) {
+    wayland = WaylandConnection::Open(lacking);
+    return wayland != nullptr;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
-std::optional<std::string> StartVideo() {
+std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& wayland) {
   CatchLostX11Server();
+  std::string lacking;
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if (named != nullptr && *named != '\0') {
-    const std::string kept = WithoutWayland(named);
-    if (kept != named && ProbeWaylandCompositor() == WaylandCompositor::kSeatless) {
-      if (kept.empty()) {
-        return SeatlessReason();
+    std::istringstream drivers(named);
+    std::string failure;
+    for (std::string driver; std::getline(drivers, driver, ',');) {
+      if (Open(driver.c_str(), wayland, lacking)) {
+        return std::nullopt;
       }
-      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, kept.c_str(), SDL_HINT_OVERRIDE);
+      failure = IsWayland(driver) ? WaylandFailure(lacking) : SDL_GetError();
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      return SDL_GetError();
-    }
-    return std::nullopt;
+    return failure;
   }
   bool tried_direct = false;
-  bool seatless = false;
+  std::string wayland_lacking;
   {
     // Failing drivers' libraries print their own lines (libwayland's about
     // XDG_RUNTIME_DIR); the user gets ours.
@@ -109,22 +108,16 @@ std::optional<std::string> StartVideo() {
       if (!ShowsPicture(driver)) {
         continue;
       }
-      if (IsWayland(driver)) {
-        const WaylandCompositor compositor = ProbeWaylandCompositor();
-        seatless = compositor == WaylandCompositor::kSeatless;
-        if (compositor != WaylandCompositor::kUsable) {
-          continue;
-        }
-      }
       tried_direct = tried_direct || SDL_strcasecmp(driver, "kmsdrm") == 0;
-      NoteProgress();
-      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      if (Open(driver, wayland, lacking)) {
         return std::nullopt;
+      }
+      if (IsWayland(driver)) {
+        wayland_lacking = lacking;
       }
     }
   }
-  return NoDisplayReason(tried_direct, seatless);
+  return NoDisplayReason(tried_direct, wayland_lacking);
 }
 
 }  // namespace adcrawl::window

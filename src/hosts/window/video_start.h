@@ -1,14 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "hosts/window/wayland_connection.h"
+
 namespace adcrawl::window {
 
-// Starts SDL's video on the driver the user named in SDL_VIDEODRIVER, or else on
-// the first of SDL's drivers that shows the picture to a person (x11, wayland,
-// kmsdrm), never on one that draws nowhere (offscreen, dummy). Returns why no
-// display could be opened, or nothing.
-std::optional<std::string> StartVideo();
+// Opens the display the user named in SDL_VIDEODRIVER, or else the first of
+// SDL's drivers that shows the picture to a person (x11, wayland, kmsdrm),
+// never one that draws nowhere (offscreen, dummy). On Wayland that is a
+// connection of adcrawl's own, put in `wayland`, and SDL's video stays
+// unstarted; on the others SDL's video starts. Returns why no display could be
+// opened, or nothing.
+std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& wayland);
 
 }  // namespace adcrawl::window

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -14,21 +15,15 @@ namespace {
 constexpr int kBytesPerPixel = 4;
 constexpr char kMemoryName[] = "adcrawl-window";
 
-void NoteGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                std::uint32_t /*version*/) {
-  if (std::strcmp(interface, wl_shm_interface.name) == 0) {
-    *static_cast<wl_shm**>(data) =
-        static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-  }
-}
-
-void IgnoreRemoval(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*name*/) {}
-
-constexpr wl_registry_listener kRegistryListener{NoteGlobal, IgnoreRemoval};
-
 void Released(void* data, wl_buffer* /*buffer*/) { static_cast<SharedBuffer*>(data)->busy = false; }
 
 constexpr wl_buffer_listener kBufferListener{Released};
+
+void FrameDone(void* data, wl_callback* /*callback*/, std::uint32_t /*time*/) {
+  static_cast<WaylandFramebuffer*>(data)->FrameDone();
+}
+
+constexpr wl_callback_listener kFrameListener{FrameDone};
 
 }  // namespace
 
@@ -42,8 +37,9 @@ RowBand RowBand::Joined(RowBand other) const {
   return {std::min(first, other.first), std::max(last, other.last)};
 }
 
-WaylandFramebuffer::WaylandFramebuffer(const WaylandWindow& window, PixelSize size)
-    : window_(window), size_(size) {
+WaylandFramebuffer::WaylandFramebuffer(wl_display* display, wl_shm* shm, wl_surface* surface,
+                                       PixelSize size)
+    : display_(display), shm_(shm), surface_(surface), size_(size) {
   if (!Allocate()) {
     SDL_FreeSurface(image_);
     image_ = nullptr;
@@ -51,21 +47,6 @@ WaylandFramebuffer::WaylandFramebuffer(const WaylandWindow& window, PixelSize si
 }
 
 bool WaylandFramebuffer::Allocate() {
-  queue_ = wl_display_create_queue(window_.display);
-  // The registry, and what is bound from it, on the private queue.
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(window_.display));
-  if (queue_ == nullptr || wrapper == nullptr) {
-    return SDL_SetError("cannot make a queue for the compositor's events") == 0;
-  }
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue_);
-  wl_registry* registry = wl_display_get_registry(wrapper);
-  wl_proxy_wrapper_destroy(wrapper);
-  wl_registry_add_listener(registry, &kRegistryListener, &shm_);
-  wl_display_roundtrip_queue(window_.display, queue_);
-  wl_registry_destroy(registry);
-  if (shm_ == nullptr) {
-    return SDL_SetError("the Wayland compositor offers no shared memory") == 0;
-  }
   const std::size_t stride = static_cast<std::size_t>(size_.width) * kBytesPerPixel;
   const std::size_t buffer_bytes = stride * static_cast<std::size_t>(size_.height);
   mapping_bytes_ = buffer_bytes * buffers_.size();
@@ -100,16 +81,11 @@ bool WaylandFramebuffer::Allocate() {
 }
 
 WaylandFramebuffer::~WaylandFramebuffer() {
+  FrameDone();
   for (SharedBuffer& shared : buffers_) {
     if (shared.buffer != nullptr) {
       wl_buffer_destroy(shared.buffer);
     }
-  }
-  if (shm_ != nullptr) {
-    wl_shm_destroy(shm_);
-  }
-  if (queue_ != nullptr) {
-    wl_event_queue_destroy(queue_);
   }
   if (mapping_ != nullptr) {
     munmap(mapping_, mapping_bytes_);
@@ -117,9 +93,14 @@ WaylandFramebuffer::~WaylandFramebuffer() {
   SDL_FreeSurface(image_);
 }
 
+void WaylandFramebuffer::FrameDone() {
+  if (frame_ != nullptr) {
+    wl_callback_destroy(frame_);
+    frame_ = nullptr;
+  }
+}
+
 SharedBuffer* WaylandFramebuffer::FreeBuffer() {
-  // Releases that SDL's pump has read wait on the private queue.
-  wl_display_dispatch_queue_pending(window_.display, queue_);
   SharedBuffer* found = nullptr;
   for (SharedBuffer& shared : buffers_) {
     if (!shared.busy && (found == nullptr || found == last_sent_)) {
@@ -135,7 +116,7 @@ void WaylandFramebuffer::Present(RowBand rows) {
   }
   owed_ = owed_.Joined(rows);
   SharedBuffer* target = FreeBuffer();
-  if (owed_.empty() || target == nullptr) {
+  if (owed_.empty() || target == nullptr || frame_ != nullptr) {
     return;
   }
   const RowBand copied = target->stale.Joined(owed_);
@@ -148,16 +129,15 @@ void WaylandFramebuffer::Present(RowBand rows) {
   for (SharedBuffer& shared : buffers_) {
     shared.stale = &shared == target ? RowBand{} : shared.stale.Joined(owed_);
   }
-  wl_surface_attach(window_.surface, target->buffer, 0, 0);
-  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(window_.surface)) >=
-      WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
-    wl_surface_damage_buffer(window_.surface, 0, owed_.first, size_.width,
-                             owed_.last - owed_.first + 1);
-  } else {
-    wl_surface_damage(window_.surface, 0, 0, size_.width, size_.height);
-  }
-  wl_surface_commit(window_.surface);
-  wl_display_flush(window_.display);
+  wl_surface_attach(surface_, target->buffer, 0, 0);
+  // Damaged whole: some compositors (cage's, drawing without a GPU) repaint
+  // only the damage into an output buffer that missed earlier frames' damage.
+  wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
+  // The next buffer waits for the compositor to have shown this one.
+  frame_ = wl_surface_frame(surface_);
+  wl_callback_add_listener(frame_, &kFrameListener, this);
+  wl_surface_commit(surface_);
+  wl_display_flush(display_);
   target->busy = true;
   last_sent_ = target;
   owed_ = {};

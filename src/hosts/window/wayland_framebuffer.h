@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "hosts/window/picture_layout.h"
-#include "hosts/window/wayland_display.h"
 
 struct wl_buffer;
-struct wl_event_queue;
+struct wl_callback;
+struct wl_display;
 struct wl_shm;
+struct wl_surface;
 
 namespace adcrawl::window {
 
@@ -32,17 +33,14 @@ struct SharedBuffer {
   RowBand stale;      // rows drawn since this buffer last took the picture
 };
 
-// The window's pixels in shared memory on SDL's Wayland surface. SDL 2.26 has
-// no framebuffer of its own on Wayland and draws its window surface through
-// OpenGL, which without a GPU costs most of a core in a software rasteriser;
-// this costs a copy of the rows that changed. The picture is drawn into
-// Surface(), and Present() hands its changed rows to the compositor in a
-// buffer it has given back, so that it never reads a half-drawn frame.
+// The window's pixels in shared memory with the compositor, which costs a copy
+// of the rows that changed. The picture is drawn into Surface(), and Present()
+// hands its changed rows to the compositor in a buffer it has given back, so
+// that it never reads a half-drawn frame.
 class WaylandFramebuffer {
  public:
-  // Sets SDL's error and leaves Surface() empty when the compositor offers no
-  // shared memory or it cannot be had.
-  WaylandFramebuffer(const WaylandWindow& window, PixelSize size);
+  // Sets SDL's error and leaves Surface() empty when the memory cannot be had.
+  WaylandFramebuffer(wl_display* display, wl_shm* shm, wl_surface* surface, PixelSize size);
   ~WaylandFramebuffer();
   WaylandFramebuffer(const WaylandFramebuffer&) = delete;
   WaylandFramebuffer& operator=(const WaylandFramebuffer&) = delete;
@@ -50,22 +48,27 @@ class WaylandFramebuffer {
   SDL_Surface* Surface() const { return image_; }
   PixelSize Size() const { return size_; }
   // Sends the rows with what earlier calls could not send while the compositor
-  // held every buffer.
+  // held every buffer or had not yet shown the last; its releases and frames
+  // come with the connection's events.
   void Present(RowBand rows);
+
+  // For the frame's listener: the compositor has shown the last buffer sent.
+  void FrameDone();
 
  private:
   bool Allocate();
   SharedBuffer* FreeBuffer();
 
-  WaylandWindow window_;
+  wl_display* display_;
+  wl_shm* shm_;
+  wl_surface* surface_;
   PixelSize size_;
-  wl_event_queue* queue_ = nullptr;  // the buffers' own, which SDL's pump never dispatches
-  wl_shm* shm_ = nullptr;
   void* mapping_ = nullptr;
   std::size_t mapping_bytes_ = 0;
   std::array<SharedBuffer, 2> buffers_{};
   SharedBuffer* last_sent_ = nullptr;
-  RowBand owed_;  // rows changed since the last buffer was sent
+  wl_callback* frame_ = nullptr;  // until the compositor has shown the last buffer sent
+  RowBand owed_;                  // rows changed since the last buffer was sent
   SDL_Surface* image_ = nullptr;
 };
 

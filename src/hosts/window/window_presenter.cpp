@@ -7,18 +7,13 @@
 
 #include "hosts/export/crawl_icon.h"
 #include "hosts/window/screensaver_window.h"
-#include "hosts/window/wayland_display.h"
 #include "hosts/window/x11_display.h"
-#include "platform/colour_levels.h"
 
 namespace adcrawl::window {
 namespace {
 
 constexpr char kTitle[] = "adcrawl";
 constexpr PixelSize kFallbackUsable{1280, 960};
-constexpr PixelSize kWaylandDesktopRoom{40, 80};
-constexpr int kScalerBytesPerPixel = 4;
-constexpr Uint32 kScalerFormat = SDL_PIXELFORMAT_XRGB8888;
 constexpr int kIconSize = 64;
 constexpr int kFewestBitsAPixel = 15;
 
@@ -30,12 +25,6 @@ SDL_Rect UsableBounds() {
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
     return {0, 0, kFallbackUsable.width, kFallbackUsable.height};
-  }
-  // A Wayland compositor tells no client where its panels lie, nor how large
-  // the window's decorations come: room is kept for both.
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
-    bounds.w -= kWaylandDesktopRoom.width;
-    bounds.h -= kWaylandDesktopRoom.height;
   }
   return bounds;
 }
@@ -89,16 +78,6 @@ PixelSize FirstWindowSize(bool fullscreen) {
   return DefaultWindowSize(UsableDisplaySize());
 }
 
-// The scaler blends each byte of a pixel alike, so it can write any format with
-// four 8-bit channels.
-bool TakesScalerPixels(const SDL_PixelFormat& format) {
-  const auto whole_byte = [](Uint32 mask, Uint8 shift) {
-    return shift % 8 == 0 && mask == Uint32{0xFF} << shift;
-  };
-  return format.BytesPerPixel == kScalerBytesPerPixel && whole_byte(format.Rmask, format.Rshift) &&
-         whole_byte(format.Gmask, format.Gshift) && whole_byte(format.Bmask, format.Bshift);
-}
-
 [[noreturn]] void FailToDraw(SDL_Window* window) {
   const std::optional<int> depth = X11Depth(window);
   if (depth && *depth < kFewestBitsAPixel) {
@@ -140,7 +119,7 @@ WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> h
   // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
   // pixel; such displays offer one of 8 bits a channel as well, which the X
   // server blends onto the screen.
-  const bool drawable = framebuffer_.Surface(window_.get()) != nullptr;
+  const bool drawable = SDL_GetWindowSurface(window_.get()) != nullptr;
   if (const std::optional<unsigned long> visual = X11TrueColorVisual(window_.get(), drawable)) {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
     OpenWindow(size, flags);
@@ -148,10 +127,11 @@ WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> h
     FailToDraw(window_.get());
   }
   Relayout();
-  if (!surface_) {
+  SDL_Surface* surface = drawer_.Surface();
+  if (!surface) {
     FailToDraw(window_.get());
   }
-  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   SetIcon(window_.get());
   WatchX11Window(window_.get());
   send_whole_frames_ = OnXwayland(window_.get());
@@ -160,7 +140,7 @@ WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> h
     // A kiosk's window manager sizes the window as it maps it: the first
     // picture is drawn at that size, since its compositor would show one of
     // another size stretched for a while.
-    const PixelSize drawn{surface_->w, surface_->h};
+    const PixelSize drawn{surface->w, surface->h};
     SDL_PumpEvents();
     PixelSize mapped;
     SDL_GetWindowSizeInPixels(window_.get(), &mapped.width, &mapped.height);
@@ -190,10 +170,11 @@ void WindowPresenter::AdoptWindow(unsigned long handed_over) {
   }
   ListenToHandedOverWindow(window_.get());
   Relayout();
-  if (!surface_) {
+  SDL_Surface* surface = drawer_.Surface();
+  if (!surface) {
     FailToDraw(window_.get());
   }
-  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   WatchX11Window(window_.get());
   send_whole_frames_ = OnXwayland(window_.get());
 }
@@ -202,72 +183,15 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
   if (X11WindowLost()) {
     throw std::runtime_error("lost the display: another program destroyed the window");
   }
-  if (WaylandDisplayLost()) {
-    throw std::runtime_error(kLostWaylandDisplay);
-  }
-  if (!scaler_) {
-    return;
-  }
-  const ScreenRows changed = ChangedRows(pixels, palette);
-  if (changed.none() && !send_whole_frames_) {
-    return;
-  }
-  if (palette != shown_palette_) {
-    MapColours(palette);
-  }
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    if (!changed[static_cast<std::size_t>(y)]) {
-      continue;
-    }
-    const std::size_t first = static_cast<std::size_t>(y) * platform::kScreenWidth;
-    for (std::size_t offset = first; offset < first + platform::kScreenWidth; ++offset) {
-      shown_[offset] = pixels[offset];
-      screen_[offset] = colours_[pixels[offset]];
-    }
-  }
-  if (SDL_LockSurface(surface_) != 0) {
-    return;
-  }
-  const PixelRect& picture = layout_.picture;
-  if (redraw_whole_) {
-    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
-  }
-  SharpScaler::Rows rows;
-  if (staging_.empty()) {
-    auto* top_left = static_cast<std::uint8_t*>(surface_->pixels) + picture.y * surface_->pitch +
-                     picture.x * kScalerBytesPerPixel;
-    rows = scaler_->Scale(screen_.data(), changed, top_left, surface_->pitch);
-  } else {
-    rows = scaler_->Scale(screen_.data(), changed, staging_.data(),
-                          picture.width * kScalerBytesPerPixel);
-    ConvertRows(rows);
-  }
-  SDL_UnlockSurface(surface_);
-  if (redraw_whole_ || send_whole_frames_) {
-    framebuffer_.Update(window_.get(), nullptr);
-    redraw_whole_ = false;
-  } else if (rows.last >= rows.first) {
-    const SDL_Rect band{picture.x, picture.y + rows.first, picture.width,
-                        rows.last - rows.first + 1};
-    framebuffer_.Update(window_.get(), &band);
+  const SDL_Rect drawn = drawer_.Draw(pixels, palette);
+  if (send_whole_frames_ && drawer_.Surface()) {
+    SDL_UpdateWindowSurface(window_.get());
+  } else if (drawn.w > 0) {
+    SDL_UpdateWindowSurfaceRects(window_.get(), &drawn, 1);
   }
 }
 
-void WindowPresenter::Relayout() {
-  surface_ = framebuffer_.Surface(window_.get());
-  if (!surface_) {
-    scaler_.reset();
-    return;
-  }
-  layout_ = LayoutPicture({surface_->w, surface_->h});
-  scaler_.emplace(layout_);
-  staging_.clear();
-  if (!TakesScalerPixels(*surface_->format)) {
-    staging_.resize(static_cast<std::size_t>(layout_.picture.width) * layout_.picture.height *
-                    kScalerBytesPerPixel);
-  }
-  redraw_whole_ = true;
-}
+void WindowPresenter::Relayout() { drawer_.Fit(SDL_GetWindowSurface(window_.get())); }
 
 void WindowPresenter::ToggleFullscreen() {
   SDL_Window* window = window_.get();
@@ -310,46 +234,6 @@ void WindowPresenter::Place(const SDL_Rect& place) {
   if (now.x != place.x || now.y != place.y) {
     SDL_SetWindowPosition(window, place.x, place.y);
   }
-}
-
-ScreenRows WindowPresenter::ChangedRows(platform::ScreenPixels pixels,
-                                        const platform::Palette& palette) const {
-  ScreenRows changed;
-  if (redraw_whole_ || palette != shown_palette_) {
-    return changed.set();
-  }
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    const std::size_t offset = static_cast<std::size_t>(y) * platform::kScreenWidth;
-    changed[static_cast<std::size_t>(y)] =
-        std::memcmp(pixels.data() + offset, shown_.data() + offset, platform::kScreenWidth) != 0;
-  }
-  return changed;
-}
-
-void WindowPresenter::MapColours(const platform::Palette& palette) {
-  for (int index = 0; index < platform::kPaletteEntries; ++index) {
-    const std::uint8_t red = platform::EightBitLevel(palette[index * 3]);
-    const std::uint8_t green = platform::EightBitLevel(palette[index * 3 + 1]);
-    const std::uint8_t blue = platform::EightBitLevel(palette[index * 3 + 2]);
-    colours_[index] = staging_.empty()
-                          ? SDL_MapRGB(surface_->format, red, green, blue)
-                          : std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
-  }
-  shown_palette_ = palette;
-}
-
-void WindowPresenter::ConvertRows(const SharpScaler::Rows& rows) {
-  if (rows.last < rows.first) {
-    return;
-  }
-  const PixelRect& picture = layout_.picture;
-  const int staging_pitch = picture.width * kScalerBytesPerPixel;
-  const int top = picture.y + rows.first;
-  auto* target = static_cast<std::uint8_t*>(surface_->pixels) + top * surface_->pitch +
-                 picture.x * surface_->format->BytesPerPixel;
-  SDL_ConvertPixels(picture.width, rows.last - rows.first + 1, kScalerFormat,
-                    staging_.data() + static_cast<std::ptrdiff_t>(rows.first) * staging_pitch,
-                    staging_pitch, surface_->format->format, target, surface_->pitch);
 }
 
 }  // namespace adcrawl::window

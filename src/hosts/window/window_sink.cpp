@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "hosts/window/stop_signals.h"
+#include "hosts/window/wayland_presenter.h"
+#include "hosts/window/window_presenter.h"
 #include "platform/vga.h"
 
 namespace adcrawl::window {
@@ -36,13 +38,17 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   }
   NoteProgress();
   try {
-    presenter_.emplace(fullscreen_, handed_over_);
+    if (wayland_ != nullptr) {
+      presenter_ = std::make_unique<WaylandPresenter>(*wayland_, fullscreen_);
+    } else {
+      presenter_ = std::make_unique<WindowPresenter>(fullscreen_, handed_over_);
+    }
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }
-  // Xlib takes calls from several threads; the Wayland framebuffer of our own
-  // is drawn in where its events come, on this thread.
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+  // Xlib takes calls from several threads; the Wayland window is drawn in
+  // where its events come, on this thread.
+  if (wayland_ == nullptr && std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     thread_.emplace(*presenter_, log_);
   }
   NoteProgress();

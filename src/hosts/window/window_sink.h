@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "hosts/window/frame_log.h"
+#include "hosts/window/presenter.h"
 #include "hosts/window/presenter_thread.h"
+#include "hosts/window/wayland_connection.h"
 #include "hosts/window/window_actions.h"
-#include "hosts/window/window_presenter.h"
 #include "platform/host_interfaces.h"
 
 namespace adcrawl::window {
@@ -15,9 +17,12 @@ namespace adcrawl::window {
 // graphics mode, so a run that fails before it shows none.
 class WindowSink final : public platform::DisplaySink, public WindowActions {
  public:
-  // Draws in `handed_over`, an X window a screensaver gives, where there is one.
-  WindowSink(FrameLog* log, bool fullscreen, std::optional<unsigned long> handed_over = {})
-      : log_(log), fullscreen_(fullscreen), handed_over_(handed_over) {}
+  // Opens the window on `wayland`, where there is a connection, else through
+  // SDL's video; draws in `handed_over`, an X window a screensaver gives,
+  // where there is one.
+  WindowSink(FrameLog* log, bool fullscreen, WaylandConnection* wayland = nullptr,
+             std::optional<unsigned long> handed_over = {})
+      : log_(log), fullscreen_(fullscreen), wayland_(wayland), handed_over_(handed_over) {}
 
   // Throws platform::HostStop, with the reason, once the window is lost.
   void ShowFrame(const platform::Frame& frame) override;
@@ -31,11 +36,11 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
  private:
   FrameLog* log_;
   bool fullscreen_;
+  WaylandConnection* wayland_;
   std::optional<unsigned long> handed_over_;
-  std::optional<WindowPresenter> presenter_;
-  std::optional<PresenterThread> thread_;
-  std::uint64_t pictures_ =
-      0;  // shown here, without a thread  // after presenter_, which it draws with
+  std::unique_ptr<Presenter> presenter_;
+  std::optional<PresenterThread> thread_;  // after presenter_, which it draws with
+  std::uint64_t pictures_ = 0;             // shown here, without a thread
 };
 
 }  // namespace adcrawl::window

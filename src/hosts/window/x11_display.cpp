@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace adcrawl::window {
@@ -154,6 +155,13 @@ std::optional<int> X11Depth(SDL_Window* window) {
     return std::nullopt;
   }
   return attributes.depth;
+}
+
+bool OnXwayland(SDL_Window* window) {
+  constexpr char kOutputName[] = "XWAYLAND";
+  const char* name = SDL_GetDisplayName(SDL_GetWindowDisplayIndex(window));
+  return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 && name != nullptr &&
+         std::strncmp(name, kOutputName, sizeof kOutputName - 1) == 0;
 }
 
 }  // namespace adcrawl::window

@@ -46,4 +46,8 @@ std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message);
 // The window's bits a pixel, or nothing.
 std::optional<int> X11Depth(SDL_Window* window);
 
+// Whether the window is on an X server that is Xwayland, which names its
+// outputs XWAYLAND0, XWAYLAND1, ...
+bool OnXwayland(SDL_Window* window);
+
 }  // namespace adcrawl::window

@@ -318,7 +318,9 @@ def child_named(parent, name):
     return None
 
 
-def cage(arguments):
+def cage(arguments, driver=None):
+    """Without a driver named, the crawl runs in cage's Xwayland; with wayland
+    named, as cage's own Wayland client."""
     def case(adcrawl, helpers, workdir):
         need("cage", "grim", "Xwayland")
         with unprivileged(adcrawl) as (user, as_user, program, sanitizer), \
@@ -330,6 +332,8 @@ def cage(arguments):
                    # A headless output, no input devices, no GPU.
                    "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
                    "WLR_RENDERER": "pixman", **sanitizer}
+            if driver is not None:
+                env["SDL_VIDEODRIVER"] = driver
             # cage ends with 0 whatever its client did: a shell keeps the status.
             client = ["sh", "-c", '"$0" "$@"; echo $? >"$ADCRAWL_STATUS"', program, *arguments]
             env["ADCRAWL_STATUS"] = status_path
@@ -522,6 +526,8 @@ CASES = {
     "wayland_kiosk_shell": on_weston_with_seat(fills_the_kiosk, shell="kiosk"),
     "cage": cage([]),
     "cage_fullscreen": cage(["--fullscreen"]),
+    "cage_wayland": cage([], "wayland"),
+    "cage_wayland_fullscreen": cage(["--fullscreen"], "wayland"),
     "screensaver_root": handed_over(lambda window: ["-root"], lambda window: hex(window)),
     "screensaver_window_id": handed_over(lambda window: ["-window-id", str(window)]),
     "screensaver_missing_window": refused_window(["-window-id", "0x3fffff"], None, MISSING),

@@ -1,0 +1,28 @@
+#include "hosts/window/wayland_events.h"
+
+#include "hosts/window/host_events.h"
+#include "hosts/window/scan_codes.h"
+#include "hosts/window/stop_signals.h"
+
+namespace adcrawl::window {
+
+std::uint8_t WaylandEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
+  NoteProgress();
+  if (!connection_.Pump()) {
+    throw platform::HostStop{kLostWaylandDisplay};
+  }
+  WaylandInput& input = connection_.Input();
+  for (const WaylandInput::Key& key : input.TakeKeys()) {
+    keys_.Send(KernelKeyScanCode(key.code, key.pressed));
+  }
+  for (int clicks = input.TakeDoubleClicks(); clicks > 0; --clicks) {
+    window_.ToggleFullscreen();
+  }
+  if (input.TakeCloseRequest()) {
+    keys_.Send(kCloseRequestCode);
+  }
+  held = keys_.LastByte(retraces_begun, held);
+  return StopRequested() ? kCloseRequestCode : held;
+}
+
+}  // namespace adcrawl::window
