@@ -98,11 +98,12 @@ class GifEncoder final : public FrameConsumer {
   std::array<std::uint8_t, GifColourTable::kCapacity> id_of_{};
   bool shown_ = false;
   bool whole_ = false;  // the next image covers the picture, without transparency
-  std::vector<std::uint8_t> shown_pixels_;  // the last frame shown, as palette indices
-  std::vector<std::uint8_t> ids_;           // the frame as colour ids
-  std::vector<std::uint8_t> previous_;      // what the images so far show
-  std::vector<std::uint8_t> first_;         // the first image, encoded at Finish
-  std::vector<FrameScaler::ColumnRun> columns_;
+  // Screens of pixels, not enlarged: the images read them through scaler_.
+  std::vector<std::uint8_t> shown_pixels_;       // the last frame shown, as palette indices
+  std::vector<std::uint8_t> ids_;                // the frame as colour ids
+  std::vector<std::uint8_t> previous_;           // what the images so far show
+  std::vector<std::uint8_t> first_;              // the first image, encoded at Finish
+  std::vector<FrameScaler::ColumnRun> columns_;  // an area's columns, by screen column
   std::uint16_t first_delay_ = 0;
   std::vector<std::uint8_t> images_;
   std::vector<std::uint8_t> gif_;

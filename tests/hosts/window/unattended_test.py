@@ -7,21 +7,20 @@ headless program's frames.
 Usage: unattended_test.py CASE ADCRAWL HEADLESS_FRAMES."""
 
 import contextlib
-import ctypes
 import glob
 import os
 import pwd
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
+import typing
 
-from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, SKIPPED, STARTUP_TIMEOUT,
-                         TRUE_COLOR, Failure, Screenshot, check_lines, check_picture,
-                         frames_run, headless_frames, parse_xwd, process_state, user_environment,
-                         xvfb)
+from window_harness import X11, Failure, ended, run_case, skip
+from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, STARTUP_TIMEOUT, TRUE_COLOR,
+                         Screenshot, check_lines, check_picture, frames_run, headless_frames,
+                         parse_xwd, process_state, user_environment, xvfb)
 
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
@@ -32,11 +31,6 @@ SCREENSHOT_TRIES = 5
 class Helpers:
     def __init__(self, frames):
         self.frames = frames
-
-
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIPPED)
 
 
 def need(*programs):
@@ -65,6 +59,15 @@ def wait_for_frames(log_path, count):
     wait_for(lambda: frames_in(log_path) >= count, f"{count} frames shown")
 
 
+def wait_while_running(process, log_path, count, where):
+    """Until the crawl has shown `count` frames; one that ends meanwhile fails."""
+    wait_for(lambda: frames_in(log_path) >= count or process.poll() is not None,
+             f"frames {where}")
+    if process.poll() is not None:
+        expect_exit(process, 0, None)
+        raise Failure("ended by itself")
+
+
 def frozen(pid):
     """Holds the crawl still while a screenshot is taken."""
     @contextlib.contextmanager
@@ -89,12 +92,6 @@ def expect_exit(process, status, line):
     if process.returncode != status:
         raise Failure(f"exit status {process.returncode}, not {status}")
     check_lines(lines, line)
-
-
-def ended(process):
-    if process.poll() is None:
-        process.kill()
-        process.wait()
 
 
 # --- Wayland: weston -------------------------------------------------------
@@ -167,11 +164,7 @@ def on_weston_with_seat(action, shell="desktop"):
                 weston(runtime, "x11", server.display, shell) as (compositor, socket):
             process = run_on_weston(adcrawl, runtime, socket, log_path)
             try:
-                wait_for(lambda: frames_in(log_path) >= 70 or process.poll() is not None,
-                         "frames on weston")
-                if process.poll() is not None:
-                    expect_exit(process, 0, None)
-                    raise Failure("ended by itself")
+                wait_while_running(process, log_path, 70, "on weston")
                 action(process, compositor, server, helpers, log_path, workdir)
             finally:
                 ended(process)
@@ -302,20 +295,39 @@ def turned_output(adcrawl, helpers, workdir):
 
 # --- Kiosk: cage as an unprivileged user ------------------------------------
 
-def unprivileged_user():
-    """Who runs the compositor: ourselves, or when we are root, nobody."""
+class Unprivileged(typing.NamedTuple):
+    user: typing.Optional[pwd.struct_passwd]  # None: ourselves
+    command: list  # what runs a program as the user
+    adcrawl: str  # the program, where the user reaches it
+    sanitizer: dict  # the sanitizer build's settings, which the user can read
+
+
+@contextlib.contextmanager
+def unprivileged(adcrawl):
+    """Who runs the compositor and the crawl: ourselves, or when we are root,
+    nobody. A tree in a private home (/root) is out of nobody's reach: it
+    runs a copy of the program, which needs no file of the tree, from a
+    folder of the case's own."""
     if os.geteuid() != 0:
-        return None, []
+        yield Unprivileged(None, [], adcrawl, sanitizer_options())
+        return
     try:
         user = pwd.getpwnam(UNPRIVILEGED)
     except KeyError:
         skip(f"there is no user {UNPRIVILEGED} to run the compositor as")
-    return user, ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}",
-                  "--clear-groups"]
-
-
-def can_run(as_user, adcrawl):
-    return subprocess.run([*as_user, "test", "-x", adcrawl]).returncode == 0
+    command = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
+    with tempfile.TemporaryDirectory(prefix="adcrawl-") as folder:
+        os.chmod(folder, 0o755)
+        copy = os.path.join(folder, "adcrawl")
+        shutil.copyfile(adcrawl, copy)
+        os.chmod(copy, 0o755)
+        sanitizer = sanitizer_options(folder)
+        tried = subprocess.run([*command, copy, "--version"], capture_output=True, text=True,
+                               env={"PATH": os.environ.get("PATH", "/usr/bin:/bin"), **sanitizer},
+                               timeout=STARTUP_TIMEOUT)
+        if tried.returncode != 0:
+            raise Failure(f"{UNPRIVILEGED} cannot run {copy}: {tried.stderr.strip()}")
+        yield Unprivileged(user, command, copy, sanitizer)
 
 
 def parse_ppm(data):
@@ -339,10 +351,27 @@ def parse_ppm(data):
     return Screenshot(width, height, pixel, TRUE_COLOR)  # grim's pixels are plain RGB
 
 
-def sanitizer_options():
-    """The sanitizer build's settings, for programs started with an environment of their own."""
-    return {key: value for key, value in os.environ.items()
-            if key.startswith(("ASAN_", "LSAN_", "UBSAN_"))}
+def sanitizer_options(folder=None):
+    """The sanitizer build's settings, for programs started with an environment
+    of their own; with a folder, the suppression files they name are copies in it."""
+    options = {}
+    for key, value in os.environ.items():
+        if key.startswith(("ASAN_", "LSAN_", "UBSAN_")):
+            items = value.split(":")
+            if folder is not None:
+                items = [reachable_suppressions(key, item, folder) for item in items]
+            options[key] = ":".join(items)
+    return options
+
+
+def reachable_suppressions(variable, item, folder):
+    name, _, path = item.partition("=")
+    if name != "suppressions":
+        return item
+    copy = os.path.join(folder, f"{variable.lower()}_suppressions.txt")
+    shutil.copyfile(path, copy)
+    os.chmod(copy, 0o644)
+    return f"{name}={copy}"
 
 
 def child_named(parent, name):
@@ -363,21 +392,19 @@ def cage(arguments, driver=None):
     named, as cage's own Wayland client."""
     def case(adcrawl, helpers, workdir):
         need("cage", "grim", "Xwayland")
-        user, as_user = unprivileged_user()
-        if not can_run(as_user, adcrawl):
-            skip(f"{UNPRIVILEGED} cannot run {adcrawl}")
-        with private_runtime_dir(user) as runtime:
+        with unprivileged(adcrawl) as (user, as_user, program, sanitizer), \
+                private_runtime_dir(user) as runtime:
             log_path = os.path.join(runtime, "frames.log")
             status_path = os.path.join(runtime, "status")
             env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
                    "XDG_RUNTIME_DIR": runtime, "ADCRAWL_FRAME_LOG": log_path,
                    # A headless output, no input devices, no GPU.
                    "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
-                   "WLR_RENDERER": "pixman", **sanitizer_options()}
+                   "WLR_RENDERER": "pixman", **sanitizer}
             if driver is not None:
                 env["SDL_VIDEODRIVER"] = driver
             # cage ends with 0 whatever its client did: a shell keeps the status.
-            client = ["sh", "-c", '"$0" "$@"; echo $? >"$ADCRAWL_STATUS"', adcrawl, *arguments]
+            client = ["sh", "-c", '"$0" "$@"; echo $? >"$ADCRAWL_STATUS"', program, *arguments]
             env["ADCRAWL_STATUS"] = status_path
             compositor = subprocess.Popen([*as_user, "cage", "--", *client], env=env,
                                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
@@ -427,45 +454,6 @@ def cage(arguments, driver=None):
 
 # --- Screensaver ------------------------------------------------------------
 
-class X11Windows:
-    """A plain window of the test's own, as a screensaver makes one."""
-
-    def __init__(self, display_name):
-        self.lib = ctypes.CDLL("libX11.so.6")
-        self.lib.XOpenDisplay.restype = ctypes.c_void_p
-        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        self.lib.XCreateSimpleWindow.restype = ctypes.c_ulong
-        self.lib.XCreateSimpleWindow.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-        for name in ("XMapWindow", "XDestroyWindow"):
-            getattr(self.lib, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.lib.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint,
-                                           ctypes.c_uint]
-        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.lib.XOpenDisplay(display_name.encode())
-        if not self.display:
-            raise Failure("cannot open the test display")
-
-    def make(self, x, y, width, height):
-        window = self.lib.XCreateSimpleWindow(
-            self.display, self.lib.XDefaultRootWindow(self.display), x, y, width, height, 0, 0,
-            0xFFFFFF)  # white: the bars must be drawn, not left
-        self.lib.XMapWindow(self.display, window)
-        self.lib.XSync(self.display, 0)
-        return window
-
-    def resize(self, window, width, height):
-        self.lib.XResizeWindow(self.display, window, width, height)
-        self.lib.XSync(self.display, 0)
-
-    def close(self):
-        self.lib.XCloseDisplay(self.display)
-
-
 def xwd(env, window):
     dump = subprocess.run(["xwd", "-silent", "-id", str(window)], env=env, capture_output=True,
                           timeout=STARTUP_TIMEOUT, check=True)
@@ -478,20 +466,17 @@ def handed_over(arguments_for, variable_for=None):
     def case(adcrawl, helpers, workdir):
         log_path = os.path.join(workdir, "frames.log")
         with xvfb(SCREEN_24) as server:
-            windows = X11Windows(server.display)
+            windows = X11(server.display)
             try:
-                window = windows.make(40, 30, 900, 500)
+                # White: the bars must be drawn, not left.
+                window = windows.make(40, 30, 900, 500, background=0xFFFFFF)
                 env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=log_path)
                 if variable_for is not None:
                     env["XSCREENSAVER_WINDOW"] = variable_for(window)
                 process = subprocess.Popen([adcrawl, *arguments_for(window)], env=env,
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 try:
-                    wait_for(lambda: frames_in(log_path) >= 150 or process.poll() is not None,
-                             "frames in the window handed over")
-                    if process.poll() is not None:
-                        expect_exit(process, 0, None)
-                        raise Failure("ended by itself")
+                    wait_while_running(process, log_path, 150, "in the window handed over")
                     # The screensaver's window may change its size (a new screen
                     # size): the picture follows it.
                     for size in ((900, 500), (500, 700)):
@@ -559,17 +544,15 @@ programs: "adcrawl" {adcrawl} -root \\n
 def xscreensaver(adcrawl, helpers, workdir):
     """xscreensaver, as an unprivileged user, starts the crawl in its window and stops it."""
     need("xscreensaver", "xscreensaver-command")
-    user, as_user = unprivileged_user()
-    if not can_run(as_user, adcrawl):
-        skip(f"{UNPRIVILEGED} cannot run {adcrawl}")
-    with xvfb(SCREEN_24) as server, private_runtime_dir(user) as home:
+    with unprivileged(adcrawl) as (user, as_user, program, sanitizer), xvfb(SCREEN_24) as server, \
+            private_runtime_dir(user) as home:
         with open(os.path.join(home, ".xscreensaver"), "w") as settings:
-            settings.write(XSCREENSAVER_SETTINGS.format(adcrawl=adcrawl))
+            settings.write(XSCREENSAVER_SETTINGS.format(adcrawl=program))
         if user is not None:
             os.chown(os.path.join(home, ".xscreensaver"), user.pw_uid, user.pw_gid)
         log_path = os.path.join(home, "frames.log")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-               "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log_path, **sanitizer_options()}
+               "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log_path, **sanitizer}
         saver = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"], env=env,
                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         try:
@@ -630,8 +613,4 @@ def main(case, adcrawl, frames_helper):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_case(main)

@@ -6,7 +6,6 @@ Usage: window_test.py CASE ADCRAWL HEADLESS_FRAMES ICON_PIXELS."""
 
 import concurrent.futures
 import contextlib
-import ctypes
 import dataclasses
 import os
 import random
@@ -16,10 +15,11 @@ import signal
 import stat
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 import typing
+
+from window_harness import X11, Failure, ended, run_case, skip
 
 SCREEN_24 = "1280x1024x24"
 STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
@@ -34,10 +34,6 @@ COLOUR_TOLERANCE = 12
 # The program's, which it ignores: plain words, and dash-words after "--".
 IGNORED_ARGUMENTS = ["x", "7", "-", "foo", "--", "-x", "--fullscreen"]
 UNSET = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")
-
-
-class Failure(Exception):
-    pass
 
 
 def user_environment(**extra):
@@ -195,9 +191,7 @@ class Run:
                 raise Failure("something was written on stdout")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+        ended(self.process)
 
 
 def process_state(pid):
@@ -307,14 +301,24 @@ def check_picture(shot, frames, colours, exact=False):
             samples[x, y] = pixel(left + (2 * x + 1) * w // (2 * SCREEN_WIDTH),
                                   top + (2 * y + 1) * h // (2 * SCREEN_HEIGHT))
     # Without a vsync lock a screenshot may catch the window between two frames.
-    # A few pairs are picked on a sparse grid and then counted whole.
+    # Pairs are ranked on a sparse grid and then counted whole: a few, and every
+    # one the grid cannot tell from the best. Frames far apart can look alike on
+    # the grid, so of those the latest, the likeliest shown, come first.
     sparse = {key: value for key, value in samples.items() if key[0] % 4 == 0 and key[1] % 4 == 0}
     pairs = {number: (frames[number], frames[number + 1]) for number in sorted(frames)[:-1]}
-    likely = sorted(pairs, key=lambda number: sum(misses(sparse, pairs[number], colours)))[:3]
+    ranks = {number: sum(misses(sparse, pair, colours)) for number, pair in pairs.items()}
+    ranked = sorted(pairs, key=lambda number: (ranks[number], -number))
     tolerance = 0 if exact else COLOUR_TOLERANCE
-    number, (crawl_misses, other_misses) = min(
-        ((number, misses(samples, pairs[number], colours, tolerance)) for number in likely),
-        key=lambda found: sum(found[1]))
+    best = None
+    for place, number in enumerate(ranked):
+        if place >= 3 and ranks[number] > ranks[ranked[0]]:
+            break
+        found = misses(samples, pairs[number], colours, tolerance)
+        if best is None or sum(found) < sum(best[1]):
+            best = number, found
+        if sum(found) == 0:
+            break
+    number, (crawl_misses, other_misses) = best
     crawl_samples = SCREEN_WIDTH * len(CRAWL_ROWS)
     other_samples = SCREEN_WIDTH * SCREEN_HEIGHT - crawl_samples
     print(f"{width} x {height}: frames {number}, {number + 1} of {min(frames)}..{max(frames)}, "
@@ -343,141 +347,6 @@ def check_shows_the_crawl(run, helpers, workdir, exact=False):
 def press_key(run, key="a"):
     run.xdotool("windowfocus", "--sync", run.window)
     run.xdotool("key", key)
-
-
-class X11:
-    """The few Xlib calls the tests make themselves."""
-
-    def __init__(self, display_name):
-        self.lib = ctypes.CDLL("libX11.so.6")
-        self.lib.XOpenDisplay.restype = ctypes.c_void_p
-        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.lib.XInternAtom.restype = ctypes.c_ulong
-        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                        ctypes.c_long, ctypes.POINTER(XEvent)]
-        self.lib.XGetWindowProperty.argtypes = [
-            ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
-            ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
-            ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
-        self.lib.XFree.argtypes = [ctypes.c_void_p]
-        self.lib.XFlush.argtypes = [ctypes.c_void_p]
-        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                            ctypes.c_ulong]
-        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.lib.XKeycodeToKeysym.restype = ctypes.c_ulong
-        self.lib.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
-        self.lib.XKeysymToString.restype = ctypes.c_char_p
-        self.lib.XKeysymToString.argtypes = [ctypes.c_ulong]
-        self.xtest = ctypes.CDLL("libXtst.so.6")
-        self.xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                                 ctypes.c_ulong]
-        self.display = self.lib.XOpenDisplay(display_name.encode())
-        if not self.display:
-            raise Failure("cannot open the test display")
-
-    def atom(self, name):
-        return self.lib.XInternAtom(self.display, name.encode(), 0)
-
-    def send_delete_window(self, window):
-        """What a window manager sends when the user closes a window."""
-        event = XEvent()
-        event.client.type = 33  # ClientMessage
-        event.client.window = window
-        event.client.message_type = self.atom("WM_PROTOCOLS")
-        event.client.format = 32
-        event.client.data[0] = self.atom("WM_DELETE_WINDOW")
-        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        self.lib.XFlush(self.display)
-
-    def cardinals(self, window, name):
-        """A property of 32-bit items, which Xlib hands out as C longs."""
-        kind, item_format = ctypes.c_ulong(), ctypes.c_int()
-        count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
-        self.lib.XGetWindowProperty(self.display, window, self.atom(name), 0, 1 << 24, 0, 0,
-                                    ctypes.byref(kind), ctypes.byref(item_format),
-                                    ctypes.byref(count), ctypes.byref(remaining),
-                                    ctypes.byref(data))
-        if not data.value:
-            return []
-        items = list((ctypes.c_ulong * count.value).from_address(data.value))
-        self.lib.XFree(data)
-        return items if item_format.value == 32 else []
-
-    def root(self):
-        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
-        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        return self.lib.XDefaultRootWindow(self.display)
-
-    def focus(self, window):
-        self.lib.XSetInputFocus(self.display, window, 2, 0)  # RevertToParent, CurrentTime
-        self.lib.XSync(self.display, 0)
-
-    def tap(self, keycode):
-        """A press and a release as a keyboard sends them, through XTEST."""
-        for pressed in (1, 0):
-            self.xtest.XTestFakeKeyEvent(self.display, keycode, pressed, 0)
-        self.lib.XSync(self.display, 0)
-
-    def reaches_a_window(self, keycode):
-        """Whether a tap of the keycode reaches a plain window of our own: keys
-        the X server acts on itself (XF86Next_VMode ...) reach none."""
-        lib = self.lib
-        lib.XDefaultRootWindow.restype = ctypes.c_ulong
-        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        lib.XCreateSimpleWindow.restype = ctypes.c_ulong
-        lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
-            [ctypes.c_int] * 2 + [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
-        lib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
-        lib.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        lib.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
-                                               ctypes.POINTER(XEvent)]
-        key_press, map_notify = 2, 19
-        window = lib.XCreateSimpleWindow(self.display, lib.XDefaultRootWindow(self.display),
-                                         0, 0, 64, 64, 0, 0, 0)
-        lib.XSelectInput(self.display, window, 1 | 1 << 17)  # KeyPress, StructureNotify
-        lib.XMapWindow(self.display, window)
-        event = XEvent()
-
-        def arrived(kind):
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                lib.XSync(self.display, 0)
-                if lib.XCheckTypedWindowEvent(self.display, window, kind, ctypes.byref(event)):
-                    return True
-                time.sleep(0.02)
-            return False
-
-        try:
-            if not arrived(map_notify):
-                raise Failure("the probe window did not appear")
-            self.focus(window)
-            self.tap(keycode)
-            return arrived(key_press)
-        finally:
-            lib.XDestroyWindow(self.display, window)
-            lib.XSync(self.display, 0)
-
-    def key_name(self, keycode):
-        name = self.lib.XKeysymToString(self.lib.XKeycodeToKeysym(self.display, keycode, 0))
-        return name.decode() if name else "NoSymbol"
-
-    def close(self):
-        self.lib.XCloseDisplay(self.display)
-
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
 
 
 def with_x11(run, action):
@@ -801,7 +670,6 @@ def refused(word, nearest=None):
     return PlainCase("none", ["x", word, "--help"], 2, f"{USAGE}'{word}'{hint} (see --help)")
 
 
-SKIPPED = 77  # as ctest is told
 PLAIN_CASES = {
     "no_display": PlainCase("none", IGNORED_ARGUMENTS, 1, CANNOT_OPEN),
     "no_server": PlainCase("unused", [], 1, CANNOT_OPEN),
@@ -857,8 +725,7 @@ def standard_output(case):
             os.mknod(path, 0o600 | stat.S_IFCHR, os.makedev(1, 7))
             device = open(path, "wb")
         except OSError as error:
-            print(f"skipped: a full device of our own needs root: {error}")
-            sys.exit(SKIPPED)
+            skip(f"a full device of our own needs root: {error}")
         with device:
             yield device
 
@@ -916,9 +783,7 @@ def server_killed_starting(adcrawl):
             try:
                 out, err = process.communicate(timeout=STARTUP_TIMEOUT)
             finally:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
+                ended(process)
         lines = err.decode().splitlines()
         outcomes.append(f"{delay} ms: {process.returncode} {lines}")
         if process.returncode != 1 or out or len(lines) != 1 or \
@@ -1000,9 +865,7 @@ def stopped_server_starting(adcrawl):
                 started = time.monotonic()
                 out, err = process.communicate(timeout=EXIT_TIMEOUT)
             finally:
-                if process.poll() is None:
-                    process.kill()
-                    process.wait()
+                ended(process)
         lines = err.decode().splitlines()
         print(f"{number.name}: status {process.returncode} after "
               f"{time.monotonic() - started:.3f} s, stderr: {lines}")
@@ -1031,8 +894,4 @@ def main(case, adcrawl, frames_helper, icon_helper):
 
 
 if __name__ == "__main__":
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
+    run_case(main)

@@ -185,6 +185,7 @@ class SpoolFile {
 
  private:
   std::string shown_as_;
+  std::string writing_ = "cannot write";  // how a failed write begins its message
   UniqueFd fd_;
   std::size_t size_ = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "hosts/capture/output/output.h"
@@ -38,15 +39,22 @@ int OpenUnnamed(int folder) {
 SpoolFile::SpoolFile(const OutputFile& output) : shown_as_(output.shown_as()) {
   int folder = output.folder();
   UniqueFd temporary_folder;
+  std::string making = "cannot make room on disk for";
   if (folder < 0) {
     const char* tmpdir = std::getenv("TMPDIR");
-    temporary_folder = UniqueFd(::open(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp",
-                                       O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const bool from_environment = tmpdir != nullptr && *tmpdir != '\0';
+    const std::string path = from_environment ? tmpdir : "/tmp";
+    temporary_folder = UniqueFd(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     folder = temporary_folder.get();
+    // The stream is not where the bytes wait, so its name alone would mislead.
+    const std::string in =
+        "temporary file in " + std::string(from_environment ? "TMPDIR " : "") + path + " for";
+    making = "cannot make a " + in;
+    writing_ = "cannot write the " + in;
   }
   fd_ = UniqueFd(folder < 0 ? -1 : OpenUnnamed(folder));
   if (!fd_.valid()) {
-    throw IoErrorFromErrno("cannot make room on disk for", shown_as_);
+    throw IoErrorFromErrno(making, shown_as_);
   }
 }
 
@@ -60,7 +68,7 @@ void SpoolFile::Write(const void* data, std::size_t bytes) {
     }
     if (written <= 0) {
       ThrowIfStopped();
-      throw IoErrorFromErrno("cannot write", shown_as_);
+      throw IoErrorFromErrno(writing_, shown_as_);
     }
     next += written;
     bytes -= static_cast<std::size_t>(written);
@@ -76,7 +84,7 @@ void SpoolFile::CopyTo(OutputFile& out) {
       continue;
     }
     if (got <= 0) {
-      throw IoErrorFromErrno("cannot write", shown_as_);
+      throw IoErrorFromErrno(writing_, shown_as_);
     }
     out.Write(buffer.data(), static_cast<std::size_t>(got));
     at += static_cast<std::size_t>(got);

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "hosts/capture/output/output.h"
 #include "support/image_decoders.h"
@@ -161,6 +163,33 @@ TEST(OutputFileTest, UncreatableNamesThrow) {
         std::string("/proc/self/fd/987")}) {
     EXPECT_THROW(OutputFile file(path), IoError) << path;
   }
+}
+
+// A stream's bytes wait in TMPDIR, so a message about them names that folder,
+// not the stream.
+TEST(SpoolFileTest, AStreamsSpoolNamesItsFolder) {
+  const ScratchFolder folder;
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const char* const before = std::getenv("TMPDIR");
+  const std::string kept = before != nullptr ? before : "";
+  ::setenv("TMPDIR", folder.Path("missing").c_str(), 1);
+  std::string message;
+  try {
+    const OutputFile stream("/dev/fd/" + std::to_string(ends[1]));
+    const SpoolFile spool(stream);
+  } catch (const IoError& error) {
+    message = error.what();
+  }
+  if (before != nullptr) {
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ::close(ends[0]);
+  ::close(ends[1]);
+  EXPECT_EQ(message, "cannot make a temporary file in TMPDIR " + folder.Path("missing") +
+                         " for /dev/fd/" + std::to_string(ends[1]) + ": No such file or directory");
 }
 
 }  // namespace

@@ -1,0 +1,178 @@
+"""What the window test scripts share: how a case fails or is skipped, how a
+program a case started is made sure to end, and the few Xlib calls the tests
+make themselves."""
+
+import ctypes
+import sys
+import time
+
+SKIPPED = 77  # as ctest is told
+
+
+class Failure(Exception):
+    pass
+
+
+def skip(reason):
+    print(f"skipped: {reason}")
+    sys.exit(SKIPPED)
+
+
+def run_case(main):
+    """Runs main with the command's arguments: a failure is a line and status 1."""
+    try:
+        main(*sys.argv[1:])
+    except Failure as failure:
+        print(f"FAILED: {failure}")
+        sys.exit(1)
+
+
+def ended(process):
+    """Kills the process if it still runs, and reaps it."""
+    if process.poll() is None:
+        process.kill()
+        process.wait()
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+DISPLAY, WINDOW, ATOM = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong
+OUT = ctypes.POINTER
+XLIB_CALLS = {  # name: result, arguments
+    "XOpenDisplay": (DISPLAY, [ctypes.c_char_p]),
+    "XCloseDisplay": (ctypes.c_int, [DISPLAY]),
+    "XDefaultRootWindow": (WINDOW, [DISPLAY]),
+    "XInternAtom": (ATOM, [DISPLAY, ctypes.c_char_p, ctypes.c_int]),
+    "XSendEvent": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_int, ctypes.c_long, OUT(XEvent)]),
+    "XGetWindowProperty": (ctypes.c_int, [
+        DISPLAY, WINDOW, ATOM, ctypes.c_long, ctypes.c_long, ctypes.c_int, ATOM, OUT(ATOM),
+        OUT(ctypes.c_int), OUT(ctypes.c_ulong), OUT(ctypes.c_ulong), OUT(ctypes.c_void_p)]),
+    "XFree": (ctypes.c_int, [ctypes.c_void_p]),
+    "XFlush": (ctypes.c_int, [DISPLAY]),
+    "XSync": (ctypes.c_int, [DISPLAY, ctypes.c_int]),
+    "XSetInputFocus": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_int, ctypes.c_ulong]),
+    "XKeycodeToKeysym": (ctypes.c_ulong, [DISPLAY, ctypes.c_ubyte, ctypes.c_int]),
+    "XKeysymToString": (ctypes.c_char_p, [ctypes.c_ulong]),
+    "XCreateSimpleWindow": (WINDOW, [DISPLAY, WINDOW, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
+                                     ctypes.c_ulong]),
+    "XSelectInput": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_long]),
+    "XMapWindow": (ctypes.c_int, [DISPLAY, WINDOW]),
+    "XResizeWindow": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_uint, ctypes.c_uint]),
+    "XDestroyWindow": (ctypes.c_int, [DISPLAY, WINDOW]),
+    "XCheckTypedWindowEvent": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_int, OUT(XEvent)]),
+}
+KEY_PRESS, CLIENT_MESSAGE, MAP_NOTIFY = 2, 33, 19
+KEY_PRESS_MASK, STRUCTURE_NOTIFY_MASK = 1, 1 << 17
+
+
+class X11:
+    """A connection of the test's own to an X server."""
+
+    def __init__(self, display_name):
+        self.lib = ctypes.CDLL("libX11.so.6")
+        for name, (result, arguments) in XLIB_CALLS.items():
+            call = getattr(self.lib, name)
+            call.restype, call.argtypes = result, arguments
+        self.xtest = ctypes.CDLL("libXtst.so.6")
+        self.xtest.XTestFakeKeyEvent.argtypes = [DISPLAY, ctypes.c_uint, ctypes.c_int,
+                                                 ctypes.c_ulong]
+        self.display = self.lib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise Failure("cannot open the test display")
+
+    def atom(self, name):
+        return self.lib.XInternAtom(self.display, name.encode(), 0)
+
+    def root(self):
+        return self.lib.XDefaultRootWindow(self.display)
+
+    def make(self, x, y, width, height, background=0, events=0):
+        """A plain mapped window, as a screensaver makes one."""
+        window = self.lib.XCreateSimpleWindow(self.display, self.root(), x, y, width, height, 0,
+                                              0, background)
+        self.lib.XSelectInput(self.display, window, events)
+        self.lib.XMapWindow(self.display, window)
+        self.lib.XSync(self.display, 0)
+        return window
+
+    def resize(self, window, width, height):
+        self.lib.XResizeWindow(self.display, window, width, height)
+        self.lib.XSync(self.display, 0)
+
+    def send_delete_window(self, window):
+        """What a window manager sends when the user closes a window."""
+        event = XEvent()
+        event.client.type = CLIENT_MESSAGE
+        event.client.window = window
+        event.client.message_type = self.atom("WM_PROTOCOLS")
+        event.client.format = 32
+        event.client.data[0] = self.atom("WM_DELETE_WINDOW")
+        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.lib.XFlush(self.display)
+
+    def cardinals(self, window, name):
+        """A property of 32-bit items, which Xlib hands out as C longs."""
+        kind, item_format = ctypes.c_ulong(), ctypes.c_int()
+        count, remaining, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+        self.lib.XGetWindowProperty(self.display, window, self.atom(name), 0, 1 << 24, 0, 0,
+                                    ctypes.byref(kind), ctypes.byref(item_format),
+                                    ctypes.byref(count), ctypes.byref(remaining),
+                                    ctypes.byref(data))
+        if not data.value:
+            return []
+        items = list((ctypes.c_ulong * count.value).from_address(data.value))
+        self.lib.XFree(data)
+        return items if item_format.value == 32 else []
+
+    def focus(self, window):
+        self.lib.XSetInputFocus(self.display, window, 2, 0)  # RevertToParent, CurrentTime
+        self.lib.XSync(self.display, 0)
+
+    def tap(self, keycode):
+        """A press and a release as a keyboard sends them, through XTEST."""
+        for pressed in (1, 0):
+            self.xtest.XTestFakeKeyEvent(self.display, keycode, pressed, 0)
+        self.lib.XSync(self.display, 0)
+
+    def reaches_a_window(self, keycode):
+        """Whether a tap of the keycode reaches a plain window of our own: keys
+        the X server acts on itself (XF86Next_VMode ...) reach none."""
+        window = self.make(0, 0, 64, 64, events=KEY_PRESS_MASK | STRUCTURE_NOTIFY_MASK)
+        event = XEvent()
+
+        def arrived(kind):
+            deadline = time.monotonic() + 5
+            while time.monotonic() < deadline:
+                self.lib.XSync(self.display, 0)
+                if self.lib.XCheckTypedWindowEvent(self.display, window, kind,
+                                                   ctypes.byref(event)):
+                    return True
+                time.sleep(0.02)
+            return False
+
+        try:
+            if not arrived(MAP_NOTIFY):
+                raise Failure("the probe window did not appear")
+            self.focus(window)
+            self.tap(keycode)
+            return arrived(KEY_PRESS)
+        finally:
+            self.lib.XDestroyWindow(self.display, window)
+            self.lib.XSync(self.display, 0)
+
+    def key_name(self, keycode):
+        name = self.lib.XKeysymToString(self.lib.XKeycodeToKeysym(self.display, keycode, 0))
+        return name.decode() if name else "NoSymbol"
+
+    def close(self):
+        self.lib.XCloseDisplay(self.display)
