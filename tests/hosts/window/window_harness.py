@@ -144,28 +144,44 @@ class X11:
             self.xtest.XTestFakeKeyEvent(self.display, keycode, pressed, 0)
         self.lib.XSync(self.display, 0)
 
+    def arrived(self, window, kind, seconds):
+        """Whether an event of the kind comes for the window within the time."""
+        event = XEvent()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.lib.XSync(self.display, 0)
+            if self.lib.XCheckTypedWindowEvent(self.display, window, kind, ctypes.byref(event)):
+                return True
+            time.sleep(0.02)
+        return False
+
     def reaches_a_window(self, keycode):
         """Whether a tap of the keycode reaches a plain window of our own: keys
         the X server acts on itself (XF86Next_VMode ...) reach none."""
         window = self.make(0, 0, 64, 64, events=KEY_PRESS_MASK | STRUCTURE_NOTIFY_MASK)
-        event = XEvent()
-
-        def arrived(kind):
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                self.lib.XSync(self.display, 0)
-                if self.lib.XCheckTypedWindowEvent(self.display, window, kind,
-                                                   ctypes.byref(event)):
-                    return True
-                time.sleep(0.02)
-            return False
-
         try:
-            if not arrived(MAP_NOTIFY):
+            if not self.arrived(window, MAP_NOTIFY, 5):
                 raise Failure("the probe window did not appear")
             self.focus(window)
             self.tap(keycode)
-            return arrived(KEY_PRESS)
+            return self.arrived(window, KEY_PRESS, 5)
+        finally:
+            self.lib.XDestroyWindow(self.display, window)
+            self.lib.XSync(self.display, 0)
+
+    def window_manager_maps(self, seconds):
+        """Whether the window manager maps a window of ours within the time.
+        openbox announces itself before it handles map requests and drops those
+        that come in between, leaving such a window unmapped for good (and SDL
+        waiting for it): the request is made again until one is handled."""
+        window = self.make(0, 0, 64, 64, events=STRUCTURE_NOTIFY_MASK)
+        deadline = time.monotonic() + seconds
+        try:
+            while not self.arrived(window, MAP_NOTIFY, min(0.5, deadline - time.monotonic())):
+                if time.monotonic() >= deadline:
+                    return False
+                self.lib.XMapWindow(self.display, window)
+            return True
         finally:
             self.lib.XDestroyWindow(self.display, window)
             self.lib.XSync(self.display, 0)

@@ -621,6 +621,8 @@ def window_manager(server, wanted):
                 if time.monotonic() > deadline or manager.poll() is not None:
                     raise Failure("the window manager did not start")
                 time.sleep(0.05)
+            if not probe.window_manager_maps(deadline - time.monotonic()):
+                raise Failure("the window manager maps no window")
         finally:
             probe.close()
         yield
