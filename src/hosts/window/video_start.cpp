@@ -88,8 +88,13 @@ std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& waylan
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if (named != nullptr && *named != '\0') {
     std::istringstream drivers(named);
-    std::string failure;
+    std::string failure = std::string(named) + " not available";
     for (std::string driver; std::getline(drivers, driver, ',');) {
+      // An empty entry names no driver; handed to SDL it would mean any,
+      // SDL's own Wayland driver among them.
+      if (driver.empty()) {
+        continue;
+      }
       if (Open(driver.c_str(), wayland, lacking)) {
         return std::nullopt;
       }

@@ -156,6 +156,27 @@ def wayland_seatless(adcrawl, helpers, workdir):
         expect_exit(process, 1, CANNOT_OPEN)
 
 
+def seatless_with_drivers(drivers):
+    """A list of drivers with an empty entry, as a slip of the hand writes one:
+    the entry names none, and the crawl runs on the next."""
+    def case(adcrawl, helpers, workdir):
+        log_path = os.path.join(workdir, "frames.log")
+        with private_runtime_dir() as runtime, weston(runtime, "headless") as (_, socket):
+            env = user_environment(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
+                                   SDL_VIDEODRIVER=drivers, ADCRAWL_FRAME_LOG=log_path)
+            process = subprocess.Popen([adcrawl], env=env, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            try:
+                wait_for(lambda: frames_in(log_path) >= 20 or process.poll() is not None,
+                         "frames on weston")
+                if process.poll() is None:
+                    process.send_signal(signal.SIGTERM)
+                expect_exit(process, 0, None)
+            finally:
+                ended(process)
+    return case
+
+
 def on_weston_with_seat(action, shell="desktop"):
     """weston on its X11 backend, which has the X server's keyboard and pointer."""
     def case(adcrawl, helpers, workdir):
@@ -587,6 +608,7 @@ def xscreensaver(adcrawl, helpers, workdir):
 MISSING = CANNOT_OPEN + "there is no X window "
 CASES = {
     "wayland_seatless": wayland_seatless,
+    "wayland_seatless_empty_driver": seatless_with_drivers("x11,,wayland"),
     "wayland_sigterm": on_weston_with_seat(terminated),
     "wayland_key": on_weston_with_seat(key_pressed),
     "wayland_record_key": on_weston_with_seat(untranslated_key_pressed("XF86AudioRecord")),
