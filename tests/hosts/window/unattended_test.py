@@ -26,6 +26,7 @@ UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
 WESTON_OUTPUT = (1280, 1000)  # within the X screen it is a window on
 SCREENSHOT_TRIES = 5
+SHOWN_LATE = 120  # frames a compositor may show a picture after it was drawn
 
 
 class Helpers:
@@ -443,15 +444,19 @@ def cage(arguments, driver=None):
                 grim = [*as_user, "grim", "-t", "ppm", shot_path]
                 grim_env = {**env, "WAYLAND_DISPLAY": os.path.basename(sockets[0])}
                 # cage's headless output, drawn without a GPU, now and then shows
-                # one of Xwayland's earlier buffers for a moment: a few tries.
+                # one of Xwayland's earlier buffers, or a black one for its own
+                # Wayland clients, for a moment: a few tries. A Wayland client's
+                # buffers are shown whole, so that crawl runs on meanwhile.
                 for attempt in range(SCREENSHOT_TRIES):
-                    with frozen(crawl):
+                    first = max(0, frames_run(log_path) - SHOWN_LATE)
+                    with frozen(crawl) if driver is None else contextlib.nullcontext():
                         subprocess.run(grim, check=True, env=grim_env, timeout=STARTUP_TIMEOUT)
                     with open(shot_path, "rb") as shot_file:
                         shot = parse_ppm(shot_file.read())
                     if shot[:2] != KIOSK_OUTPUT:
                         raise Failure(f"the output is {shot[0]} x {shot[1]}")
-                    frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
+                    frames, colours = headless_frames(helpers, first, frames_run(log_path),
+                                                      workdir)
                     try:
                         check_picture(shot, frames, colours)
                         break

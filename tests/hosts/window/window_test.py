@@ -274,17 +274,36 @@ def close(a, b, tolerance=COLOUR_TOLERANCE):
     return all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
+BLACK = (0, 0, 0)
+
+
+class Misses(typing.NamedTuple):
+    crawl: int  # samples that show neither frame, in the crawl
+    other: int  # and elsewhere
+    lit: int  # samples lit in both frames: stars and text
+    lit_missed: int  # of those, samples that show neither frame
+
+    def total(self):
+        return self.crawl + self.other
+
+
 def misses(samples, pair, colours, tolerance=COLOUR_TOLERANCE):
-    """Samples that show neither frame of the pair, in the crawl and elsewhere."""
-    crawl = other = 0
+    """Samples that show neither frame of the pair. The picture is mostly
+    black, so a black screen misses few samples: its lit ones are counted apart."""
+    crawl = other = lit = lit_missed = 0
     for (x, y), seen in samples.items():
         offset = y * SCREEN_WIDTH + x
-        if not any(close(seen, colours[frame[offset]], tolerance) for frame in pair):
+        expected = [colours[frame[offset]] for frame in pair]
+        shown = any(close(seen, colour, tolerance) for colour in expected)
+        if not any(close(colour, BLACK) for colour in expected):
+            lit += 1
+            lit_missed += not shown
+        if not shown:
             if y in CRAWL_ROWS:
                 crawl += 1
             else:
                 other += 1
-    return crawl, other
+    return Misses(crawl, other, lit, lit_missed)
 
 
 def check_picture(shot, frames, colours, exact=False):
@@ -306,7 +325,7 @@ def check_picture(shot, frames, colours, exact=False):
     # the grid, so of those the latest, the likeliest shown, come first.
     sparse = {key: value for key, value in samples.items() if key[0] % 4 == 0 and key[1] % 4 == 0}
     pairs = {number: (frames[number], frames[number + 1]) for number in sorted(frames)[:-1]}
-    ranks = {number: sum(misses(sparse, pair, colours)) for number, pair in pairs.items()}
+    ranks = {number: misses(sparse, pair, colours).total() for number, pair in pairs.items()}
     ranked = sorted(pairs, key=lambda number: (ranks[number], -number))
     tolerance = 0 if exact else COLOUR_TOLERANCE
     best = None
@@ -314,23 +333,26 @@ def check_picture(shot, frames, colours, exact=False):
         if place >= 3 and ranks[number] > ranks[ranked[0]]:
             break
         found = misses(samples, pairs[number], colours, tolerance)
-        if best is None or sum(found) < sum(best[1]):
+        if best is None or found.total() < best[1].total():
             best = number, found
-        if sum(found) == 0:
+        if found.total() == 0:
             break
-    number, (crawl_misses, other_misses) = best
+    number, found = best
+    crawl_misses, other_misses = found.crawl, found.other
     crawl_samples = SCREEN_WIDTH * len(CRAWL_ROWS)
     other_samples = SCREEN_WIDTH * SCREEN_HEIGHT - crawl_samples
     print(f"{width} x {height}: frames {number}, {number + 1} of {min(frames)}..{max(frames)}, "
           f"misses {crawl_misses}/{crawl_samples} in the crawl, "
-          f"{other_misses}/{other_samples} elsewhere")
+          f"{other_misses}/{other_samples} elsewhere, {found.lit_missed}/{found.lit} lit")
     if exact and crawl_misses + other_misses > 0:
         raise Failure("the window does not show the program's pixels exactly at their centres")
     if crawl_misses > crawl_samples // 50 or other_misses > other_samples // 200:
         raise Failure("the window does not show the program's picture")
+    if found.lit_missed > found.lit // 10:
+        raise Failure("the window does not show the picture's stars and text")
     bars = [(x, y) for y in range(0, height, 7) for x in range(0, width, 7)
             if not (left <= x < left + w and top <= y < top + h)]
-    if any(pixel(x, y) != (0, 0, 0) for x, y in bars):
+    if any(pixel(x, y) != BLACK for x, y in bars):
         raise Failure("the bars around the picture are not black")
 
 
