@@ -565,7 +565,9 @@ describe('the page', () => {
     assert.ok(Math.abs(picture.width * 3 - picture.height * 4) <= 4, 'the picture is not 4:3');
     await control.click();
     await page.waitForFunction(() => document.fullscreenElement === null);
-    assert.equal(await control.textContent(), 'Fullscreen');
+    // The label follows the fullscreenchange event, which comes after the element is gone.
+    await page.waitForFunction(() => document.getElementById('fullscreen').textContent ===
+        'Fullscreen');
     assert.equal((await State(page)).running, true);
   });
 
