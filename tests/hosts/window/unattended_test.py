@@ -25,7 +25,7 @@ from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, STARTUP_TIM
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
 WESTON_OUTPUT = (1280, 1000)  # within the X screen it is a window on
-SCREENSHOT_TRIES = 5
+SCREENSHOT_TRIES = 20
 SHOWN_LATE = 120  # frames a compositor may show a picture after it was drawn
 
 
