@@ -31,16 +31,20 @@
   // The whole page goes fullscreen, so that the bar below the picture, with its
   // line and this control to leave again, stays on the screen.
   if (document.fullscreenEnabled) {
-    fullscreenButton.addEventListener('click', function () {
-      if (document.fullscreenElement) {
-        document.exitFullscreen();
-      } else {
-        document.documentElement.requestFullscreen();
-      }
-    });
-    document.addEventListener('fullscreenchange', function () {
+    const showFullscreen = function () {
       fullscreenButton.textContent = document.fullscreenElement ? 'Leave fullscreen' : 'Fullscreen';
+    };
+    fullscreenButton.addEventListener('click', function () {
+      const change = document.fullscreenElement
+        ? document.exitFullscreen()
+        : document.documentElement.requestFullscreen();
+      // The label follows whichever tells of the change first: the request's
+      // end, fullscreenchange or the resize (headless Chromium has been seen
+      // leaving fullscreen with no fullscreenchange for 30 s).
+      change.then(showFullscreen, showFullscreen);
     });
+    document.addEventListener('fullscreenchange', showFullscreen);
+    window.addEventListener('resize', showFullscreen);
   } else {
     fullscreenButton.hidden = true;
   }
