@@ -39,8 +39,8 @@ void CheckAccepted(const capture::CaptureOptions& options) {
   bool outputs_named = !options.outputs.empty();
   for (const capture::OutputRequest& output : options.outputs) {
     outputs_named =
-        outputs_named && output.option->IsOutput() && !output.path.empty() &&
-        (!output.option->IsFolderOutput() || output.path != capture::kStandardOutputName);
+        outputs_named && capture::IsOutput(*output.option) && !output.path.empty() &&
+        (!capture::IsFolderOutput(*output.option) || output.path != capture::kStandardOutputName);
   }
   if (frames == 0 || still < recording.first_frame || still >= recording.first_frame + frames ||
       options.gif_step < capture::kMinimumGifStep || options.enlargement.scale < 1 ||

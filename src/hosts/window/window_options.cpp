@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "hosts/window/nearest_name.h"
+#include "hosts/common/nearest_name.h"
 #include "hosts/window/screensaver_window.h"
 
 namespace adcrawl::window {
@@ -74,7 +74,7 @@ std::string Quoted(std::string_view text) {
     }
   }
   std::string line = "unknown option " + Quoted(word);
-  if (const std::optional<std::string_view> nearest = NearestName(name, names)) {
+  if (const std::optional<std::string_view> nearest = hosts::NearestName(name, names)) {
     line += "; did you mean " + Quoted(*nearest) + "?";
   }
   throw UsageError(line);

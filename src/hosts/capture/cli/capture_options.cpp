@@ -1,126 +1,39 @@
 #include "hosts/capture/cli/capture_options.h"
 
-#include <getopt.h>
-
 #include <algorithm>
-#include <charconv>
 
 #include "hosts/capture/cli/option_table.h"
 #include "hosts/capture/output/output.h"
-#include "hosts/common/argument_vector.h"
+#include "hosts/common/option_reader.h"
 
 namespace adcrawl::capture {
 namespace {
 
-// getopt_long's code for row n of the option table: its short name, or this plus n.
-constexpr int kFirstLongCode = 256;
-
-const std::vector<option>& LongOptions() {
-  static const std::vector<option> options = [] {
-    std::vector<option> table;
-    const std::span<const OptionRow> rows = CaptureOptionTable();
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-      const OptionRow& row = rows[n];
-      const int code = row.short_name != 0 ? row.short_name : kFirstLongCode + static_cast<int>(n);
-      table.push_back(
-          {row.name.data(), row.argument.empty() ? no_argument : required_argument, nullptr, code});
-    }
-    table.push_back({nullptr, 0, nullptr, 0});
-    return table;
-  }();
-  return options;
-}
-
-// ":hV": the short names, and ':' for a missing value.
-const std::string& ShortOptions() {
-  static const std::string options = [] {
-    std::string letters = ":";
-    for (const OptionRow& row : CaptureOptionTable()) {
-      if (row.short_name != 0) {
-        letters += row.short_name;
-        if (!row.argument.empty()) {
-          letters += ':';
-        }
-      }
-    }
-    return letters;
-  }();
-  return options;
-}
-
-const OptionRow* RowOf(int code) {
-  const std::span<const OptionRow> rows = CaptureOptionTable();
-  for (const OptionRow& row : rows) {
-    if (row.short_name != 0 && row.short_name == code) {
-      return &row;
-    }
-  }
-  const auto n = static_cast<std::size_t>(code - kFirstLongCode);
-  return code >= kFirstLongCode && n < rows.size() ? &rows[n] : nullptr;
-}
-
-std::uint64_t Number(const OptionRow& row, const std::string& text) {
-  std::uint64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc{} || end != text.data() + text.size() || number < *row.least ||
-      number > row.most) {
-    throw UsageError(OptionName(row) + " takes a whole number from " + std::to_string(*row.least) +
-                     " to " + std::to_string(row.most) + ", not '" + text + "'");
-  }
-  return number;
-}
-
 OutputRequest Output(const OptionRow& row, const std::string& path) {
   if (path.empty()) {
     throw UsageError(OptionName(row) +
-                     (row.IsFolderOutput() ? " needs a folder name" : " needs a file name") +
+                     (IsFolderOutput(row) ? " needs a folder name" : " needs a file name") +
                      ", not an empty one");
   }
-  if (row.IsFolderOutput() && path == kStandardOutputName) {
+  if (IsFolderOutput(row) && path == kStandardOutputName) {
     throw UsageError(OptionName(row) + " needs a folder, not standard output");
   }
   return {&row, path};
 }
 
-// getopt_long's '?' and ':' as one line.
-std::string Refusal(int result, char* const* argv) {
-  const std::string word = argv[optind - 1];
-  const OptionRow* row = RowOf(optopt);
-  const std::string name = row != nullptr ? OptionName(*row) : "";
-  if (result == ':') {
-    return (name.empty() ? word : name) + " needs a value";
-  }
-  if (!name.empty() && word.rfind("--", 0) == 0) {
-    return name + " takes no value";
-  }
-  if (optopt != 0) {
-    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
-  }
-  const std::string typed = word.substr(2, word.find('=') - 2);
-  std::string candidates;
-  for (const option& entry : LongOptions()) {
-    if (entry.name != nullptr && std::string(entry.name).rfind(typed, 0) == 0) {
-      candidates += std::string(candidates.empty() ? "" : ", ") + "--" + entry.name;
-    }
-  }
-  if (!typed.empty() && candidates.find(',') != std::string::npos) {
-    return "option '--" + typed + "' is ambiguous: it could be " + candidates;
-  }
-  return "unknown option '" + word + "'";
-}
-
-void Read(const OptionRow& row, const std::string& value, CaptureOptions& options) {
-  if (row.IsOutput()) {
+void Read(const OptionRow& row, std::uint64_t number, const std::string& value,
+          CaptureOptions& options) {
+  if (IsOutput(row)) {
     options.outputs.push_back(Output(row, value));
   } else {
-    row.take(options, row.TakesNumber() ? Number(row, value) : 0, value);
+    row.take(options, number, value);
   }
 }
 
 std::string OutputOptionNames() {
   std::string names;
   for (const OptionRow& row : CaptureOptionTable()) {
-    if (row.IsOutput()) {
+    if (IsOutput(row)) {
       names += (names.empty() ? "" : ", ") + OptionName(row);
     }
   }
@@ -161,34 +74,22 @@ std::uint64_t LastFrame(const CaptureOptions& options) {
 }
 
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
-  hosts::ArgumentVector words("adcrawl-capture", arguments);
-  char** const argv = words.data();
-  const int argc = words.count();
-
+  static const std::vector<hosts::OptionEntry> entries = hosts::Entries(CaptureOptionTable());
   CaptureOptions options;
-  // A fresh scan each time, with the messages our own.
-  optind = 0;
-  opterr = 0;
-  for (;;) {
-    const int code = getopt_long(argc, argv, ShortOptions().c_str(), LongOptions().data(), nullptr);
-    if (code == -1) {
-      break;
-    }
-    if (code == '?' || code == ':') {
-      throw UsageError(Refusal(code, argv));
-    }
-    Read(*RowOf(code), optarg != nullptr ? optarg : "", options);
-    // As soon as they are reached, whatever follows.
-    if (options.request != Request::kCapture) {
-      return options;
-    }
+  const std::vector<std::string> words = hosts::ReadOptions(
+      "adcrawl-capture", entries, arguments,
+      [&options](std::size_t index, std::uint64_t number, const std::string& value) {
+        Read(CaptureOptionTable()[index], number, value, options);
+        // As soon as they are reached, whatever follows.
+        return options.request == Request::kCapture;
+      });
+  if (options.request != Request::kCapture) {
+    return options;
   }
-  if (optind < argc) {
-    throw UsageError(std::string("unexpected argument '") + argv[optind] + "'");
+  if (!words.empty()) {
+    throw UsageError("unexpected argument '" + words.front() + "'");
   }
-  if (options.request == Request::kCapture) {
-    CheckConsistency(options);
-  }
+  CheckConsistency(options);
   return options;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/capture/output/output.h"
+#include "hosts/common/option_table.h"
 #include "hosts/export/frame_recorder.h"
 #include "hosts/export/gif_timing.h"
 #include "hosts/export/image_scaling.h"
@@ -17,7 +18,10 @@ enum class Request { kCapture, kHelp, kVersion, kPrintMessage };
 inline constexpr std::uint64_t kDefaultFrames = 780;
 inline constexpr int kDefaultIconSize = 48;
 
-struct OptionRow;
+struct CaptureOptions;
+struct ExportOpening;
+// A row of adcrawl-capture's option table (option_table.h).
+using OptionRow = hosts::OptionRow<CaptureOptions, ExportOpening>;
 
 // An output option as it was given.
 struct OutputRequest {

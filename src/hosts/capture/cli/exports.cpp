@@ -10,8 +10,8 @@ std::vector<PlannedOutput> PlannedOutputs(const CaptureOptions& options) {
   for (const OutputRequest& output : options.outputs) {
     const OptionRow& row = *output.option;
     WillMake makes;
-    if (row.IsFolderOutput()) {
-      makes = [&options, &row](const std::string& name) { return row.makes(options, name); };
+    if (IsFolderOutput(row)) {
+      makes = [&options, &row](const std::string& name) { return row.extra.makes(options, name); };
     }
     planned.push_back({OptionName(row) + " " + output.path, output.path, makes});
   }
@@ -22,7 +22,7 @@ std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& op
   std::vector<std::unique_ptr<FrameConsumer>> exports;
   exports.reserve(options.outputs.size());
   for (const OutputRequest& output : options.outputs) {
-    exports.push_back(output.option->open(options, output.path));
+    exports.push_back(output.option->extra.open(options, output.path));
   }
   return exports;
 }

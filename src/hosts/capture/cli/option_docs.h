@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "hosts/common/option_docs.h"
+
 namespace adcrawl::capture {
 
 // What adcrawl-capture says of its options, all made from the option table.
+hosts::OptionDocument CaptureDocument();
 
 // --help.
 std::string HelpText();

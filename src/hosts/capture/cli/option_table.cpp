@@ -37,7 +37,7 @@ Export OpenAtPath(const Options& /*options*/, const std::string& path) {
 constexpr OptionRow kRows[] = {
     {.name = "frames",
      .argument = "N",
-     .group = OptionGroup::kRecording,
+     .group = &kRecording,
      .summary = "record N frames",
      .least = 1,
      .most = kMostFrames,
@@ -46,7 +46,7 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n, const std::string&) { o.recording.frame_count = n; }},
     {.name = "skip",
      .argument = "N",
-     .group = OptionGroup::kRecording,
+     .group = &kRecording,
      .summary = "run N crawl frames before recording starts",
      .least = 0,
      .most = kMostFrames,
@@ -54,7 +54,7 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n, const std::string&) { o.recording.first_frame = n; }},
     {.name = "key-at",
      .argument = "N",
-     .group = OptionGroup::kRecording,
+     .group = &kRecording,
      .summary = "a key goes down after frame N: the program ends after it",
      .least = 0,
      .most = kMostFrames,
@@ -62,7 +62,7 @@ constexpr OptionRow kRows[] = {
                 const std::string&) { o.recording.key_after_frame = n; }},
     {.name = "free-store",
      .argument = "BYTES",
-     .group = OptionGroup::kRecording,
+     .group = &kRecording,
      .summary = "free store the emulated DOS grants",
      .details = "Too little shows the program's own failure line and ends it with status 203.",
      .least = 0,
@@ -72,7 +72,7 @@ constexpr OptionRow kRows[] = {
                 const std::string&) { o.recording.free_store_bytes = n; }},
     {.name = "message",
      .argument = "FILE",
-     .group = OptionGroup::kRecording,
+     .group = &kRecording,
      .summary = "crawl the message in FILE, - for standard input, not the built-in one",
      .details = "A message file holds one line per row of the crawl, at most 90 lines of at "
                 "most 10 characters: A to Z (small letters are shown as capitals), 0 to 9 and "
@@ -90,69 +90,70 @@ constexpr OptionRow kRows[] = {
          }},
     {.name = "raw",
      .argument = "FILE",
-     .group = OptionGroup::kOutputs,
+     .group = &kOutputs,
      .summary = "the frames as palette indices, 64000 bytes each",
      .completion = V::kFiles,
-     .open = OpenAtPath<RawWriter>},
+     .extra = {.open = OpenAtPath<RawWriter>}},
     {.name = "rgb",
      .argument = "FILE",
-     .group = OptionGroup::kOutputs,
+     .group = &kOutputs,
      .summary = "the frames as 24-bit RGB, 192000 bytes each",
      .details = "They carry no header.",
      .completion = V::kFiles,
-     .open = OpenAtPath<RgbWriter>},
+     .extra = {.open = OpenAtPath<RgbWriter>}},
     {.name = "palette",
      .argument = "FILE",
-     .group = OptionGroup::kOutputs,
+     .group = &kOutputs,
      .summary = "the palette, 768 bytes of red, green, blue, each 0..63",
      .completion = V::kFiles,
-     .open = OpenAtPath<PaletteWriter>},
+     .extra = {.open = OpenAtPath<PaletteWriter>}},
     {.name = "png",
      .argument = "DIR",
-     .group = OptionGroup::kOutputs,
+     .group = &kOutputs,
      .summary = "one indexed PNG per frame, DIR/frame_NNNNNN.png",
      .details = "The frames are numbered by crawl frame, with at least six digits.",
      .completion = V::kFolders,
-     .open = [](const Options& o, const std::string& path) -> Export {
-       return std::make_unique<PngSequenceWriter>(path, o.recording.first_frame, LastFrame(o),
-                                                  o.enlargement);
-     },
-     .makes =
-         [](const Options& o, const std::string& name) {
-           return PngSequenceWriter::NamesFrame(name, o.recording.first_frame, LastFrame(o));
-         }},
+     .extra = {.open = [](const Options& o, const std::string& path) -> Export {
+                 return std::make_unique<PngSequenceWriter>(path, o.recording.first_frame,
+                                                            LastFrame(o), o.enlargement);
+               },
+               .makes =
+                   [](const Options& o, const std::string& name) {
+                     return PngSequenceWriter::NamesFrame(name, o.recording.first_frame,
+                                                          LastFrame(o));
+                   }}},
     {.name = "still",
      .argument = "FILE",
-     .group = OptionGroup::kOutputs,
+     .group = &kOutputs,
      .summary = "one frame as an indexed PNG",
      .details = "It shows the frame --still-frame names, else the first recorded.",
      .completion = V::kPngFiles,
-     .open = [](const Options& o, const std::string& path) -> Export {
+     .extra = {.open = [](const Options& o, const std::string& path) -> Export {
        return std::make_unique<PngStillWriter>(path, StillFrame(o), o.enlargement);
-     }},
+     }}},
     {.name = "gif",
      .argument = "FILE",
-     .group = OptionGroup::kOutputs,
+     .group = &kOutputs,
      .summary = "a looping animated GIF at the crawl's real speed",
      .completion = V::kFiles,
-     .open = [](const Options& o, const std::string& path) -> Export {
+     .extra = {.open = [](const Options& o, const std::string& path) -> Export {
        return std::make_unique<GifWriter>(path, o.recording.first_frame,
                                           GifTiming(RecordedFrames(o.recording), o.gif_step),
                                           o.enlargement);
-     }},
+     }}},
     {.name = "icon",
      .argument = "FILE",
-     .group = OptionGroup::kOutputs,
+     .group = &kOutputs,
      .summary = "the program's icon as an RGBA PNG, a crop of a crawl frame",
      .details = "It is enlarged with sharp pixels, and drawn from a run of its own, whatever "
                 "the other options record.",
      .completion = V::kPngFiles,
-     .open = [](const Options& o, const std::string& path) -> Export {
+     .extra = {.open = [](const Options& o, const std::string& path) -> Export {
        return std::make_unique<IconWriter>(path, o.icon_size);
-     }},
+     }}},
     {.name = "still-frame",
      .argument = "K",
-     .group = OptionGroup::kPictures,
+     .group = &kPictures,
      .summary = "the crawl frame --still shows",
      .least = 0,
      .most = kMostFrames,
@@ -160,7 +161,7 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n, const std::string&) { o.still_frame = n; }},
     {.name = "gif-step",
      .argument = "N",
-     .group = OptionGroup::kPictures,
+     .group = &kPictures,
      .summary = "show every Nth frame in the GIF",
      .least = kMinimumGifStep,
      .most = kLargestGifStep,
@@ -168,7 +169,7 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n, const std::string&) { o.gif_step = n; }},
     {.name = "scale",
      .argument = "N",
-     .group = OptionGroup::kPictures,
+     .group = &kPictures,
      .summary = "enlarge PNG and GIF pictures N times",
      .details = "Their pixels stay sharp.",
      .least = 1,
@@ -177,14 +178,14 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n,
                 const std::string&) { o.enlargement.scale = static_cast<int>(n); }},
     {.name = "aspect",
-     .group = OptionGroup::kPictures,
+     .group = &kPictures,
      .summary = "stretch PNG and GIF pictures to the 4:3 of a VGA monitor",
      .details = "Without it, the pHYs chunk of a PNG tells viewers that its pixels are 5 wide "
                 "and 6 tall.",
      .take = [](Options& o, std::uint64_t, const std::string&) { o.enlargement.aspect = true; }},
     {.name = "icon-size",
      .argument = "N",
-     .group = OptionGroup::kPictures,
+     .group = &kPictures,
      .summary = "the icon's width and height in pixels",
      .least = 1,
      .most = kLargestIconSize,
@@ -194,16 +195,19 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n,
                 const std::string&) { o.icon_size = static_cast<int>(n); }},
     {.name = "print-message",
+     .group = &kOthers,
      .summary = "write the built-in message as a message file and exit",
      .details = "Read back with --message, it gives the default crawl exactly, frame for frame.",
      .take = [](Options& o, std::uint64_t,
                 const std::string&) { o.request = Request::kPrintMessage; }},
     {.name = "help",
      .short_name = 'h',
+     .group = &kOthers,
      .summary = "show this help and exit",
      .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kHelp; }},
     {.name = "version",
      .short_name = 'V',
+     .group = &kOthers,
      .summary = "show the version and exit",
      .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kVersion; }},
 };
@@ -211,41 +215,5 @@ constexpr OptionRow kRows[] = {
 }  // namespace
 
 std::span<const OptionRow> CaptureOptionTable() { return kRows; }
-
-std::string OptionName(const OptionRow& row) { return "--" + std::string(row.name); }
-
-std::string GroupedNumber(std::uint64_t number) {
-  const std::string digits = std::to_string(number);
-  std::string grouped;
-  for (std::size_t n = 0; n < digits.size(); ++n) {
-    if (n > 0 && (digits.size() - n) % 3 == 0) {
-      grouped.push_back(',');
-    }
-    grouped.push_back(digits[n]);
-  }
-  return grouped;
-}
-
-std::string DefaultAndRange(const OptionRow& row) {
-  std::string text;
-  const CaptureOptions defaults;
-  const std::optional<std::uint64_t> value =
-      row.shown_default != nullptr ? row.shown_default(defaults) : std::nullopt;
-  if (value || !row.default_note.empty()) {
-    text = "default ";
-    if (value) {
-      text += GroupedNumber(*value);
-      if (!row.default_note.empty()) {
-        text += ", ";
-      }
-    }
-    text += row.default_note;
-  }
-  if (row.TakesNumber()) {
-    text +=
-        (text.empty() ? "" : "; ") + GroupedNumber(*row.least) + " to " + GroupedNumber(row.most);
-  }
-  return text.empty() ? text : "(" + text + ")";
-}
 
 }  // namespace adcrawl::capture

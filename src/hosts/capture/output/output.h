@@ -17,14 +17,14 @@
 #include <utility>
 #include <vector>
 
+#include "hosts/common/usage_error.h"
+
 namespace adcrawl::capture {
 
 // Every error adcrawl-capture throws; main reports each on one line.
 
 // Arguments the tool cannot act on: exit status 2.
-struct UsageError : std::invalid_argument {
-  using std::invalid_argument::invalid_argument;
-};
+using hosts::UsageError;
 
 // A file that could not be created, written or put in place: exit status 1.
 struct IoError : std::runtime_error {

@@ -134,10 +134,10 @@ TEST(OptionDocsTest, CompletionOffersEveryRowAndCompletesEveryValue) {
 // outputs are listed together, and a folder completes as one.
 TEST(OptionDocsTest, OutputsAreListedAndCompletedAsWhatTheyOpen) {
   for (const OptionRow& row : CaptureOptionTable()) {
-    EXPECT_EQ(row.group == OptionGroup::kOutputs, row.IsOutput()) << row.name;
-    if (row.IsOutput()) {
-      EXPECT_EQ(row.completion == ValueCompletion::kFolders, row.IsFolderOutput()) << row.name;
-      EXPECT_EQ(row.argument, row.IsFolderOutput() ? "DIR" : "FILE") << row.name;
+    EXPECT_EQ(row.group == &kOutputs, IsOutput(row)) << row.name;
+    if (IsOutput(row)) {
+      EXPECT_EQ(row.completion == ValueCompletion::kFolders, IsFolderOutput(row)) << row.name;
+      EXPECT_EQ(row.argument, IsFolderOutput(row) ? "DIR" : "FILE") << row.name;
       EXPECT_EQ(row.take, nullptr) << row.name;
     }
   }

@@ -1,11 +1,11 @@
-#include "hosts/window/nearest_name.h"
+#include "hosts/common/nearest_name.h"
 
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 #include <vector>
 
-namespace adcrawl::window {
+namespace adcrawl::hosts {
 namespace {
 
 char Folded(char letter) {
@@ -55,4 +55,4 @@ std::optional<std::string_view> NearestName(std::string_view typed,
   return nearest;
 }
 
-}  // namespace adcrawl::window
+}  // namespace adcrawl::hosts
