@@ -27,12 +27,21 @@ case $(basename "$0") in
   id) cat "$here/uid" ;;
   sudo) exec env -i PATH="$PATH" "$@" ;;  # as sudo, with an environment of its own
   apt-get)
+    if [ "$1 $2" = "install -s" ]; then  # a plan: each package, and one it needs
+      shift 2
+      for package; do
+        case $package in -*) ;; *) echo "Inst $package"; echo "Inst $package-data" ;; esac
+      done
+      exit 0
+    fi
     [ "$1" != install ] || echo "$DEBIAN_FRONTEND" >>"$here/frontend"
-    [ "$1" != install ] || [ ! -e "$here/apt-fails" ] || { echo "E: no such package" >&2; exit 100; } ;;
+    [ "$1" != install ] || [ ! -e "$here/apt-fails" ] || { echo "E: no such package" >&2; exit 100; }
+    echo "apt-get's own output" ;;
 esac
 """
-REAL_TOOLS = ("dirname", "grep", "cat", "basename", "sh", "env")
-APT_INSTALL = "apt-get install -y -qq --no-install-recommends --no-remove"
+REAL_TOOLS = ("dirname", "grep", "cat", "basename", "sh", "env", "mkdir", "tail", "sed")
+APT_INSTALL = "apt-get install -y -q -o Dpkg::Use-Pty=0 --no-install-recommends --no-remove"
+APT_PLAN = "apt-get install -s --no-install-recommends --no-remove"
 
 
 @dataclasses.dataclass
@@ -60,7 +69,8 @@ CASES = {
     "all_installed": Case(["test"], LISTS, installed=("cmake", "make", "emscripten", "xvfb"),
                           commands=("node", "npm")),
     "missing_installed": Case(["run"], LISTS, installed=("make",), install=("cmake",),
-                              says="installing: cmake"),
+                              says="run: 2 packages, 1 missing\ninstall-deps: installing 1 of the "
+                              "lists' packages and 1 they need, 2 in all"),
     # Each package once, in the order the lists name them, includes first.
     "includes_once": Case(["test", "run"], LISTS,
                           install=("cmake", "make", "emscripten", "nodejs", "npm", "xvfb")),
@@ -90,7 +100,7 @@ CASES = {
                                 says="more than a package and a command: npm npm extra"),
     "help": Case(["--help", "nope"], LISTS, prints="Purposes: run test web\n"),
     # The project's lists on a fresh Debian 12: npm comes with the tests.
-    "project_fresh_machine": Case(["test"], says="installing: "),
+    "project_fresh_machine": Case(["test"], says="install-deps: installing "),
     "project_machine_with_node": Case(["test"], commands=("node", "npm")),
 }
 PROJECT_FRESH_WANTS = {"nodejs", "npm", "chromium", "emscripten", "g++", "xvfb", "lintian"}
@@ -135,7 +145,7 @@ def make_scripts(folder, case, source):
 
 def installed_by(calls):
     """The packages of the one apt-get install, after an apt-get update."""
-    calls = [call for call in calls if call.startswith("apt-get")]
+    calls = [call for call in calls if call.startswith("apt-get") and not call.startswith(APT_PLAN)]
     installs = [call for call in calls if call.startswith(APT_INSTALL)]
     if not installs:
         if calls:
@@ -163,6 +173,8 @@ def run_case(name, source):
         frontend_path = os.path.join(tools, "frontend")
         frontend = (open(frontend_path).read().splitlines() if os.path.exists(frontend_path)
                     else [])
+        log_path = os.path.join(work, "build", "install-deps.log")
+        log = open(log_path).read() if os.path.exists(log_path) else ""
     problems = []
     if result.returncode != case.status:
         problems.append(f"status {result.returncode}, not {case.status}")
@@ -177,6 +189,12 @@ def run_case(name, source):
         problems.append("installed without sudo as a user")
     if case.install and frontend != ["noninteractive"]:
         problems.append(f"apt-get install ran with DEBIAN_FRONTEND {frontend}")
+    # apt-get's own words go to the log the script names, and only the end of
+    # it is shown, when apt-get fails.
+    if case.status == 0 and "apt-get's own output" in result.stdout + result.stderr:
+        problems.append("apt-get's output shown")
+    if case.install and ("apt-get's own output" not in log or log_path not in result.stderr):
+        problems.append(f"apt-get's output not kept in {log_path}, or the log not named")
     install = installed_by(calls)
     if name == "project_fresh_machine":
         if install is None or not PROJECT_FRESH_WANTS <= set(install):
