@@ -10,7 +10,11 @@
 #     ffmpeg's GIF encoder given the same RGB frames as greys (every colour of
 #     the crawl is a grey, so its colours are exact too);
 #   - the cycle's 780 PNG stills: their total size against optipng -o2 applied
-#     to them, and our time against ffmpeg writing PNGs of the same RGB frames.
+#     to them, and our time against ffmpeg writing PNGs of the same RGB frames;
+#   - --png against --raw at 10,000, 100,000 and 1,000,000 frames (LONG_FRAMES),
+#     each time per frame against its own at the first count, so that a cost
+#     growing faster than the frames shows (LONG_RUNS runs, default 1: the
+#     longest needs about 4 GB of disk for its PNGs).
 # Uses the optimised build; installs the bench's packages (ffmpeg, gifsicle,
 # optipng) when missing.
 set -euo pipefail
@@ -125,3 +129,21 @@ echo "780 PNG stills: adcrawl-capture ${ours_time} s, ${ours_bytes} bytes;" \
 echo "  size ratio (adcrawl-capture / optipng -o2): $(ratio "$ours_bytes" "$optipng_bytes");" \
   "time ratio (adcrawl-capture / ffmpeg): $(ratio "$ours_time" "$ffmpeg_time")," \
   "in processor time $(ratio "$(cpu_time 1)" "$(cpu_time 2)")"
+
+# Long runs: the cost of a frame must not grow with the frames before it.
+runs=${LONG_RUNS:-1}
+long_png() { rm -rf "$scratch/long"; "$tool" --frames "$frames" --png "$scratch/long"; }
+long_raw() { "$tool" --frames "$frames" --raw - | cat; }
+per_frame() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.1f", t / n * 1e6 }'; }
+first_png="" first_raw="" first_frames=""
+for frames in ${LONG_FRAMES:-10000 100000 1000000}; do
+  { read -r png_time; read -r raw_time; } < <(interleaved long_png long_raw)
+  rm -rf "$scratch/long"
+  : "${first_png:=$png_time}" "${first_raw:=$raw_time}" "${first_frames:=$frames}"
+  png_growth=$(ratio "$(per_frame "$png_time" "$frames")" "$(per_frame "$first_png" "$first_frames")")
+  raw_growth=$(ratio "$(per_frame "$raw_time" "$frames")" "$(per_frame "$first_raw" "$first_frames")")
+  echo "$frames frames: --png ${png_time} s ($(per_frame "$png_time" "$frames") us a frame)," \
+    "--raw ${raw_time} s ($(per_frame "$raw_time" "$frames") us a frame);" \
+    "ratio (png / raw): $(ratio "$png_time" "$raw_time");" \
+    "cost a frame against $first_frames frames: png $png_growth, raw $raw_growth"
+done

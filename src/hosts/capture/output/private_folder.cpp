@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kPrivatePermissions = 0700;
+constexpr std::size_t kFirstNames = 64;
 
 }  // namespace
 
@@ -71,7 +73,10 @@ std::unique_ptr<OutputFile> PrivateFolder::Create(const std::string& name) {
   // name must be kept for the cleanup. (The new-expression allocates before
   // it creates the file.)
   std::string kept = name;
-  names_.reserve(names_.size() + 1);
+  if (names_.size() == names_.capacity()) {
+    // Doubling, so that a run of any length costs the same per frame.
+    names_.reserve(std::max<std::size_t>(kFirstNames, 2 * names_.capacity()));
+  }
   std::unique_ptr<OutputFile> file(
       new OutputFile(OutputFile::CreateIn(folder_.get(), name, place_->shown + "/" + name)));
   // Only once it is ours: a name taken by someone else is theirs to keep.
