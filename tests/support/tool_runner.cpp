@@ -60,6 +60,9 @@ void Prepare(const ToolSetup& setup, const std::string& out_path, const std::str
   for (const int fd : setup.passed_fds) {
     ::fcntl(fd, F_SETFD, 0);
   }
+  if (setup.close_standard_input) {
+    ::close(STDIN_FILENO);
+  }
   if (setup.close_standard_streams) {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
       ::close(fd);

@@ -40,6 +40,7 @@ struct ToolSetup {
   std::string stdin_path;                // standard input, instead of the test's own
   std::vector<int> passed_fds;           // inherited under their own numbers
   bool close_standard_streams = false;   // started with descriptors 0, 1 and 2 closed
+  bool close_standard_input = false;     // and with descriptor 0 alone closed
   // Started in a mount namespace of its own where /proc/self/fd is empty, so
   // that no unnamed temporary can be linked in (root only; it exits with
   // kCannotPrepare where the system refuses).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -63,6 +64,10 @@ class PngStillWriter final : public FrameConsumer {
            const platform::Palette& palette) override;
   void Finish() override { file_.Finish(); }
   void Commit() override { file_.Commit(); }
+  std::uint64_t LastFrameNeeded(std::uint64_t /*first_frame*/,
+                                std::uint64_t last_frame) const override {
+    return std::min(crawl_frame_, last_frame);
+  }
 
  private:
   FileIfWritten file_;

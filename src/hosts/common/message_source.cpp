@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "hosts/common/descriptor_names.h"
 #include "hosts/common/standard_streams.h"
 #include "text/message_file.h"
 
@@ -74,8 +75,10 @@ std::string ReadBytes(const Descriptor& file, const std::string& name,
 }  // namespace
 
 OwnMessage ReadOwnMessage(const std::string& path, const std::function<void()>& on_interrupt) {
-  const bool standard_input = path == kStandardInputName;
-  const std::string name = standard_input ? StreamName(STDIN_FILENO) : path;
+  // Standard input by any name is read where it stands, and a closed one is
+  // not the /dev/null that holds its place.
+  const bool standard_input = path == kStandardInputName || DescriptorReached(path) == STDIN_FILENO;
+  const std::string name = path == kStandardInputName ? StreamName(STDIN_FILENO) : path;
   if (standard_input && WasClosedAtStart(STDIN_FILENO)) {
     throw MessageRefused("cannot read the message from standard input: it is closed");
   }

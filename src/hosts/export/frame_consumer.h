@@ -21,6 +21,12 @@ class FrameConsumer {
   virtual void Finish() = 0;
   // Once every export has finished: puts it in place, with the others.
   virtual void Commit() {}
+  // The last of the crawl frames first_frame..last_frame that it needs: the
+  // last, unless it takes only the first few.
+  virtual std::uint64_t LastFrameNeeded(std::uint64_t /*first_frame*/,
+                                        std::uint64_t last_frame) const {
+    return last_frame;
+  }
 };
 
 }  // namespace adcrawl::capture

@@ -1,5 +1,6 @@
 #include "hosts/capture/cli/capture_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,10 +18,16 @@ int RunCapture(const CaptureOptions& options) {
   if (options.message) {
     recording.own_message = hosts::ReadOwnMessage(*options.message, ThrowIfStopped);
   }
-  const bool to_standard_output = CheckOutputs(PlannedOutputs(options));
+  const bool to_standard_output = CheckOutputs(PlannedOutputs(options), PlannedInputs(options));
   const std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
-  ProgressLine progress(options.recording.first_frame, RecordedFrames(options.recording),
-                        ProgressLine::StandardError());
+  // The run ends with the last frame any export needs.
+  const std::uint64_t first = recording.first_frame;
+  std::uint64_t last_needed = first;
+  for (const auto& consumer : exports) {
+    last_needed = std::max(last_needed, consumer->LastFrameNeeded(first, LastFrame(options)));
+  }
+  recording.frame_count = last_needed - first + 1;
+  ProgressLine progress(first, RecordedFrames(recording), ProgressLine::StandardError());
   std::vector<FrameConsumer*> consumers;
   consumers.reserve(exports.size() + 1);
   for (const auto& consumer : exports) {

@@ -18,6 +18,13 @@ std::vector<PlannedOutput> PlannedOutputs(const CaptureOptions& options) {
   return planned;
 }
 
+std::vector<PlannedInput> PlannedInputs(const CaptureOptions& options) {
+  if (!options.message) {
+    return {};
+  }
+  return {{"--message " + *options.message, *options.message}};
+}
+
 std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& options) {
   std::vector<std::unique_ptr<FrameConsumer>> exports;
   exports.reserve(options.outputs.size());

@@ -13,6 +13,9 @@ namespace adcrawl::capture {
 // run see them.
 std::vector<PlannedOutput> PlannedOutputs(const CaptureOptions& options);
 
+// The files the run reads: the message file, where one is named.
+std::vector<PlannedInput> PlannedInputs(const CaptureOptions& options);
+
 // Every export the options ask for, in their order, its file or folder already
 // opened. Throws IoError when one cannot be, and Stopped when a stop signal
 // comes while a FIFO waits for its reader.

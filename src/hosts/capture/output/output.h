@@ -227,11 +227,19 @@ struct PlannedOutput {
   WillMake makes;  // for a folder output, the names it makes there; empty for a file
 };
 
+// A file the run reads, which no output may write: "-" is standard input.
+struct PlannedInput {
+  std::string described;  // "--message FILE"
+  std::string path;
+};
+
 // Finds every problem with the outputs that can be known before the run, in
 // the order the outputs were given: first UsageError (two outputs reaching the
-// same file, a file that a folder output also makes, a terminal), then IoError
-// (a file output that names a folder, a folder that is missing or not
-// writable). Opens nothing. Returns whether standard output carries one.
-bool CheckOutputs(const std::vector<PlannedOutput>& outputs);
+// same file, an output or a frame of a folder output that is one of the
+// inputs by any spelling, a file that a folder output also makes, a terminal),
+// then IoError (a file output that names a folder, a folder that is missing or
+// not writable). Opens nothing. Returns whether standard output carries one.
+bool CheckOutputs(const std::vector<PlannedOutput>& outputs,
+                  const std::vector<PlannedInput>& inputs = {});
 
 }  // namespace adcrawl::capture

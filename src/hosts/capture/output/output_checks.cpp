@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "hosts/capture/output/folder_place.h"
 #include "hosts/capture/output/output.h"
 #include "hosts/capture/output/output_target.h"
+#include "hosts/common/message_source.h"
 #include "hosts/common/standard_streams.h"
 
 namespace adcrawl::capture {
@@ -26,6 +28,56 @@ void CheckNotMadeByAFolder(const PlannedOutput& output, const std::vector<NamedI
     if (SameFile(made.identity, folder_identity) && made.output->makes(path.filename().string())) {
       throw UsageError(output.described + " is also one of the frames " + made.output->described +
                        " writes");
+    }
+  }
+}
+
+// Where a name stands: its folder and its last part.
+struct Spelling {
+  PathIdentity folder;
+  std::string name;
+};
+
+Spelling SpellingOf(const std::filesystem::path& path) {
+  return {IdentityOf(path.has_parent_path() ? path.parent_path().string() : "."),
+          path.filename().string()};
+}
+
+// An input as every spelling of it reaches it: what it is, and the name given
+// and the name its links lead to, either of which a frame could take.
+struct InputIdentity {
+  const PlannedInput* input;
+  std::vector<PathIdentity> files;
+  std::vector<Spelling> names;
+};
+
+InputIdentity IdentityOfInput(const PlannedInput& input) {
+  const std::string path = input.path == hosts::kStandardInputName ? "/dev/stdin" : input.path;
+  InputIdentity identity{&input, {IdentityOf(path)}, {SpellingOf(path)}};
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  if (!error) {
+    identity.files.push_back(IdentityOf(resolved.string()));
+    identity.names.push_back(SpellingOf(resolved));
+  }
+  return identity;
+}
+
+// No output may write what the run reads, whichever names either is given by.
+void CheckNotAnInput(const PlannedOutput& output, const PathIdentity& identity,
+                     const std::vector<InputIdentity>& inputs) {
+  for (const InputIdentity& input : inputs) {
+    const bool same_file =
+        std::any_of(input.files.begin(), input.files.end(),
+                    [&](const PathIdentity& file) { return SameFile(identity, file); });
+    const bool a_frame =
+        output.makes && std::any_of(input.names.begin(), input.names.end(), [&](const Spelling& s) {
+          return SameFile(identity, s.folder) && output.makes(s.name);
+        });
+    if (same_file || a_frame) {
+      throw UsageError(input.input->described +
+                       (same_file ? " and " + output.described + " are the same file"
+                                  : " is one of the frames " + output.described + " writes"));
     }
   }
 }
@@ -50,7 +102,13 @@ bool IsTerminal(const std::string& path) {
 
 }  // namespace
 
-bool CheckOutputs(const std::vector<PlannedOutput>& outputs) {
+bool CheckOutputs(const std::vector<PlannedOutput>& outputs,
+                  const std::vector<PlannedInput>& inputs) {
+  std::vector<InputIdentity> read;
+  read.reserve(inputs.size());
+  for (const PlannedInput& input : inputs) {
+    read.push_back(IdentityOfInput(input));
+  }
   const PathIdentity standard_output = IdentityOfStandardOutput();
   bool to_standard_output = false;
   std::vector<NamedIdentity> seen;
@@ -66,6 +124,7 @@ bool CheckOutputs(const std::vector<PlannedOutput>& outputs) {
                 : earlier.output->described + " and " + output.described + " are the same file");
       }
     }
+    CheckNotAnInput(output, identity, read);
     seen.push_back({&output, identity});
     to_standard_output = to_standard_output || is_standard_output;
     if (output.makes) {

@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <filesystem>
-#include <string_view>
 
 #include "hosts/capture/output/entry_checks.h"
 #include "hosts/capture/output/folder_place.h"
 #include "hosts/capture/output/output.h"
+#include "hosts/common/descriptor_names.h"
 #include "hosts/common/standard_streams.h"
 
 namespace adcrawl::capture {
@@ -25,29 +24,7 @@ std::optional<int> DescriptorNamed(const std::string& path) {
   if (path == kStandardOutputName) {
     return STDOUT_FILENO;
   }
-  const std::string normal = std::filesystem::path(path).lexically_normal().string();
-  if (normal == "/dev/stdin") {
-    return STDIN_FILENO;
-  }
-  if (normal == "/dev/stdout") {
-    return STDOUT_FILENO;
-  }
-  if (normal == "/dev/stderr") {
-    return STDERR_FILENO;
-  }
-  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
-    if (normal.rfind(folder, 0) != 0) {
-      continue;
-    }
-    const char* first = normal.data() + folder.size();
-    const char* last = normal.data() + normal.size();
-    int descriptor = 0;
-    const auto [end, error] = std::from_chars(first, last, descriptor);
-    if (error == std::errc{} && end == last && first != last) {
-      return descriptor;
-    }
-  }
-  return std::nullopt;
+  return hosts::DescriptorNamed(path);
 }
 
 std::string FolderOf(const std::string& path) {

@@ -65,6 +65,8 @@ struct OutputCase {
   // Run as a user who is not root: as root, the tool runs as nobody.
   bool unprivileged = false;
   Meanwhile meanwhile = Meanwhile::kNothing;
+  bool closed_input = false;        // standard input alone closed
+  std::string standard_input = {};  // "@/x": standard input reads x
 };
 
 const std::string kLongName(250, 'n');
@@ -348,6 +350,48 @@ const OutputCase kCases[] = {
                {"victim/frame_000000.png", "old 600"},
                {"paced", "fifo"}},
      .meanwhile = Meanwhile::kPrivateFolderExchanged},
+    {.what = "the message file as an output",
+     .things = {{Make::kOldFile, "ad.txt"}},
+     .arguments = {"--message", "@/ad.txt", "--gif", "@/ad.txt"},
+     .status = 2,
+     .after = {{"ad.txt", "old 600"}},
+     .message = "--message "},
+    {.what = "the message file through a link as an output",
+     .things = {{Make::kOldFile, "ad.txt"}, {Make::kSymlink, "link.txt", "ad.txt"}},
+     .arguments = {"--frames", "1", "--message", "@/link.txt", "--raw", "@/ad.txt"},
+     .status = 2,
+     .after = {{"ad.txt", "old 600"}, {"link.txt", "link -> ad.txt"}},
+     .message = "are the same file"},
+    {.what = "the message file as a frame of --png",
+     .things = {{Make::kFolder, "fr"}, {Make::kOldFile, "fr/frame_000000.png"}},
+     .arguments = {"--frames", "2", "--message", "@/fr/frame_000000.png", "--png", "@/fr"},
+     .status = 2,
+     .after = {{"fr", "folder"}, {"fr/frame_000000.png", "old 600"}},
+     .message = "is one of the frames --png "},
+    {.what = "the message on standard input as an output",
+     .things = {{Make::kOldFile, "ad.txt"}},
+     .arguments = {"--frames", "1", "--message", "-", "--raw", "@/ad.txt"},
+     .status = 2,
+     .after = {{"ad.txt", "old 600"}},
+     .message = "--message - and --raw ",
+     .standard_input = "@/ad.txt"},
+    {.what = "a closed standard input read as /proc/self/fd/0",
+     .arguments = {"--frames", "1", "--message", "/proc/self/fd/0", "--raw", "@/r"},
+     .status = 2,
+     .message = "cannot read the message from standard input: it is closed",
+     .closed_input = true},
+    {.what = "a closed standard input read as /dev/stdin",
+     .arguments = {"--frames", "1", "--message", "/dev/stdin", "--raw", "@/r"},
+     .status = 2,
+     .message = "cannot read the message from standard input: it is closed",
+     .closed_input = true},
+    {.what = "a still of an early frame stops the run after it",
+     .arguments = {"--frames", "1000000000000", "--still", "@/s.png", "--still-frame", "3"},
+     .after = {{"s.png", "new 644"}}},
+    {.what = "the palette and the icon alone stop the run after the first frame",
+     .arguments = {"--frames", "1000000000000", "--skip", "5", "--palette", "@/p", "--icon",
+                   "@/i.png"},
+     .after = {{"i.png", "new 644"}, {"p", "new 644"}}},
 };
 
 struct Ending {
@@ -473,6 +517,10 @@ TEST_P(OutputCasesTest, LeavesWhatItShould) {
     ASSERT_EQ(::mkfifo(paced.c_str(), 0644), 0);
   }
   setup.close_standard_streams = c.closed_streams;
+  setup.close_standard_input = c.closed_input;
+  if (!c.standard_input.empty()) {
+    setup.stdin_path = scene.Arguments({c.standard_input}, setup).front();
+  }
   setup.ignore_pipe_signal = c.ignored_pipe_signal;
   int closed_pipe[2] = {-1, -1};
   if (c.closed_pipe) {
