@@ -1,10 +1,10 @@
 #include "hosts/common/descriptor_names.h"
 
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,7 +88,12 @@ std::optional<int> DescriptorReached(const std::string& path) {
       return std::nullopt;
     }
     const std::string next(target.data(), static_cast<std::size_t>(length));
-    at = !next.empty() && next.front() == '/' ? next : folder + "/" + next;
+    if (!next.empty() && next.front() == '/') {
+      at = next;
+    } else {
+      at = folder;
+      at.append("/").append(next);
+    }
   }
   return std::nullopt;
 }
