@@ -12,6 +12,8 @@ namespace adcrawl::capture {
 namespace {
 
 constexpr std::uint64_t kMostFrames = 1'000'000'000'000;
+// The last frame --skip and --frames can reach together.
+constexpr std::uint64_t kLastRecordableFrame = 2 * kMostFrames - 1;
 // Conventional memory: all a DOS program can be granted.
 constexpr std::uint64_t kMostFreeStoreBytes = 640 * 1024;
 constexpr std::uint64_t kLargestScale = 16;
@@ -156,9 +158,10 @@ constexpr OptionRow kRows[] = {
      .group = &kPictures,
      .summary = "the crawl frame --still shows",
      .least = 0,
-     .most = kMostFrames,
+     .most = kLastRecordableFrame,
      .default_note = "the first recorded",
-     .take = [](Options& o, std::uint64_t n, const std::string&) { o.still_frame = n; }},
+     .take = [](Options& o, std::uint64_t n, const std::string&) { o.still_frame = n; },
+     .extra = {.shapes = "still"}},
     {.name = "gif-step",
      .argument = "N",
      .group = &kPictures,
@@ -166,7 +169,8 @@ constexpr OptionRow kRows[] = {
      .least = kMinimumGifStep,
      .most = kLargestGifStep,
      .shown_default = [](const Options& o) -> Shown { return o.gif_step; },
-     .take = [](Options& o, std::uint64_t n, const std::string&) { o.gif_step = n; }},
+     .take = [](Options& o, std::uint64_t n, const std::string&) { o.gif_step = n; },
+     .extra = {.shapes = "gif"}},
     {.name = "scale",
      .argument = "N",
      .group = &kPictures,
@@ -176,13 +180,15 @@ constexpr OptionRow kRows[] = {
      .most = kLargestScale,
      .shown_default = [](const Options& o) -> Shown { return o.enlargement.scale; },
      .take = [](Options& o, std::uint64_t n,
-                const std::string&) { o.enlargement.scale = static_cast<int>(n); }},
+                const std::string&) { o.enlargement.scale = static_cast<int>(n); },
+     .extra = {.shapes = "png still gif"}},
     {.name = "aspect",
      .group = &kPictures,
      .summary = "stretch PNG and GIF pictures to the 4:3 of a VGA monitor",
      .details = "Without it, the pHYs chunk of a PNG tells viewers that its pixels are 5 wide "
                 "and 6 tall.",
-     .take = [](Options& o, std::uint64_t, const std::string&) { o.enlargement.aspect = true; }},
+     .take = [](Options& o, std::uint64_t, const std::string&) { o.enlargement.aspect = true; },
+     .extra = {.shapes = "png still gif"}},
     {.name = "icon-size",
      .argument = "N",
      .group = &kPictures,
@@ -193,7 +199,8 @@ constexpr OptionRow kRows[] = {
      .completion = V::kWords,
      .completion_words = "16 32 48 64 128 256",
      .take = [](Options& o, std::uint64_t n,
-                const std::string&) { o.icon_size = static_cast<int>(n); }},
+                const std::string&) { o.icon_size = static_cast<int>(n); },
+     .extra = {.shapes = "icon"}},
     {.name = "print-message",
      .group = &kOthers,
      .summary = "write the built-in message as a message file and exit",

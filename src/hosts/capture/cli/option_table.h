@@ -16,7 +16,9 @@ inline constexpr hosts::OptionGroup kOutputs{
     "At least one is needed, and each may be given more than once. A FILE may be - for "
     "standard output: one output at most, and not a terminal. While an output goes there, the "
     "program's own failure line goes to standard error instead."};
-inline constexpr hosts::OptionGroup kPictures{"Pictures:", "Pictures", ""};
+inline constexpr hosts::OptionGroup kPictures{
+    "Pictures:", "Pictures",
+    "Each shapes the pictures of some outputs, and is refused where none of them is given."};
 inline constexpr hosts::OptionGroup kOthers{"", "Others", ""};
 
 using hosts::DefaultAndRange;
@@ -34,6 +36,9 @@ struct ExportOpening {
                                          const std::string& path) = nullptr;
   // An output that is a folder: whether it makes a file of that name there.
   bool (*makes)(const CaptureOptions& options, const std::string& name) = nullptr;
+  // An option about pictures: the outputs whose pictures it shapes, by name
+  // ("png still gif"). Without any of them it would do nothing, and is refused.
+  std::string_view shapes{};
 };
 
 inline bool IsOutput(const OptionRow& row) { return row.extra.open != nullptr; }

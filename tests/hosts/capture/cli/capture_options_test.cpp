@@ -110,6 +110,13 @@ struct BadArguments {
   std::string message_part;
 };
 
+TEST(CaptureOptionsTest, StillFrameReachesAnyFrameThatCanBeRecorded) {
+  const CaptureOptions options =
+      ParseArguments({"--skip", "1000000000000", "--frames", "1000000000000", "--still", "s.png",
+                      "--still-frame", "1999999999999"});
+  EXPECT_EQ(StillFrame(options), 1'999'999'999'999U);
+}
+
 TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
   const BadArguments kCases[] = {
       {{}, "nothing to write"},
@@ -149,7 +156,15 @@ TEST(CaptureOptionsTest, RejectsWhatItCannotActOn) {
       {{"--skip", "10", "--still", "x.png", "--still-frame", "9"},
        "is not among the frames recorded, 10 to 789"},
       {{"--key-at", "4", "--still-frame", "5", "--still", "x.png"}, "recorded, 0 to 4"},
-      {{"--raw", "r", "--still-frame", "3"}, "--still-frame chooses the frame of --still"},
+      {{"--raw", "r", "--still-frame", "3"},
+       "--still-frame shapes the pictures of --still, which is not given"},
+      {{"--raw", "r", "--gif-step", "3"}, "--gif-step shapes the pictures of --gif, which is"},
+      {{"--raw", "r", "--scale", "2"},
+       "--scale shapes the pictures of --png, --still or --gif, and none is given"},
+      {{"--icon", "i", "--aspect"}, "--aspect shapes the pictures of --png, --still or --gif"},
+      {{"--gif", "g", "--icon-size", "16"}, "--icon-size shapes the pictures of --icon, which"},
+      {{"--scale", "2"}, "nothing to write"},
+      {{"--still", "x.png", "--still-frame", "2000000000000"}, "from 0 to 1999999999999"},
       {{"--skip", "10", "--key-at", "9", "--raw", "r"}, "--key-at ends the program before --skip"},
   };
   for (const BadArguments& c : kCases) {
