@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "driver/program_state.h"
+#include "text/code_points.h"
 #include "text/message_table.h"
 
 namespace adcrawl {
@@ -24,37 +25,27 @@ std::string Quoted(const std::string& character) {
   return quote + std::string(character) + quote;
 }
 
-// A control character by its code point (U+0009, U+001B), which a terminal
-// shows as it stands and no escape of a host's can be taken for.
-std::string CodePoint(char control) {
-  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-  const auto byte = static_cast<unsigned char>(control);
-  return std::string("U+00") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xf];
-}
-
-// The character that starts at `at` as the fault shows it: a UTF-8 lead byte
-// and the continuation bytes it announces, quoted as typed (hosts escape what
-// their terminal cannot show), or a control character by its code point,
-// unquoted.
+// The character that starts at `at` as the fault shows it: printable ASCII
+// quoted; any other character by its code point (U+0009, U+00A0 (no-break
+// space)), which a terminal shows as it stands, with the character quoted
+// after it where it is one that shows itself; and a byte that is not UTF-8
+// quoted as it stood (hosts escape what their terminal cannot show).
 std::string CharacterAt(std::string_view line, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(line[at]);
-  if (lead < ' ' || lead == 0x7f) {
-    return CodePoint(line[at]);
+  constexpr char32_t kDelete = 0x7f;
+  constexpr char32_t kLastC1Control = 0x9f;
+  const Utf8Character character = Utf8At(line, at);
+  if (character.length == 0) {
+    return Quoted(std::string(1, line[at]));
   }
-  std::size_t length = 1;
-  if ((lead & 0xe0) == 0xc0) {
-    length = 2;
-  } else if ((lead & 0xf0) == 0xe0) {
-    length = 3;
-  } else if ((lead & 0xf8) == 0xf0) {
-    length = 4;
+  const char32_t code_point = character.code_point;
+  const std::string typed(line.substr(at, character.length));
+  if (code_point >= ' ' && code_point < kDelete) {
+    return Quoted(typed);
   }
-  std::size_t end = at + 1;
-  while (end < line.size() && end < at + length &&
-         (static_cast<unsigned char>(line[end]) & 0xc0) == 0x80) {
-    ++end;
+  if (code_point <= kLastC1Control || IsInvisible(code_point)) {
+    return CodePointName(code_point);
   }
-  return Quoted(std::string(line.substr(at, end - at)));
+  return CodePointName(code_point) + " " + Quoted(typed);
 }
 
 // One line, its end taken off, as the row it gives or its first fault.

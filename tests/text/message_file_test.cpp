@@ -68,14 +68,34 @@ TEST(MessageFileTest, EachFileIsReadOrRefusedAtItsFirstFault) {
       Refused("a CR at the very end", "AB\r", 1, 3, "U+000D" + kNotInFont),
       Refused("a NUL byte", std::string("A\0B", 3), 1, 2, "U+0000" + kNotInFont),
       Refused("an apostrophe", "IT'S\n", 1, 3, "\"'\"" + kNotInFont),
-      Refused("a letter with an accent", "CAF\xc3\xa9\n", 1, 4, "'\xc3\xa9'" + kNotInFont),
+      // Any other character by its code point, shown after it where it shows itself.
+      Refused("a letter with an accent", "CAF\xc3\xa9\n", 1, 4, "U+00E9 '\xc3\xa9'" + kNotInFont),
       Refused("a character of four bytes", "\xf0\x9f\x99\x82\n", 1, 1,
-              "'\xf0\x9f\x99\x82'" + kNotInFont),
+              "U+1F642 '\xf0\x9f\x99\x82'" + kNotInFont),
+      Refused("a no-break space",
+              "A\xc2\xa0"
+              "B\n",
+              1, 2, "U+00A0 (no-break space)" + kNotInFont),
+      Refused("an ideographic space", "A\xe3\x80\x80\n", 1, 2,
+              "U+3000 (ideographic space)" + kNotInFont),
+      Refused("an em space", "\xe2\x80\x83\n", 1, 1, "U+2003 (em space)" + kNotInFont),
+      Refused("a zero width space", "AB\xe2\x80\x8b\n", 1, 3,
+              "U+200B (zero width space)" + kNotInFont),
+      Refused("a soft hyphen", "A\xc2\xad\n", 1, 2, "U+00AD (soft hyphen)" + kNotInFont),
+      Refused("a line separator", "A\xe2\x80\xa8\n", 1, 2, "U+2028 (line separator)" + kNotInFont),
+      Refused("a right-to-left mark", "\xe2\x80\x8f\n", 1, 1,
+              "U+200F (right-to-left mark)" + kNotInFont),
+      Refused("a byte-order mark on line 2",
+              "A\n\xef\xbb\xbf"
+              "B\n",
+              2, 1, "U+FEFF (byte-order mark)" + kNotInFont),
+      Refused("an unnamed format character", "\xf3\xa0\x81\x81\n", 1, 1, "U+E0041" + kNotInFont),
+      Refused("a C1 control", "\xc2\x9b\n", 1, 1, "U+009B" + kNotInFont),
       Refused("an escape character", "\x1b[2J\n", 1, 1, "U+001B" + kNotInFont),
       Refused("a delete character", "A\x7f\n", 1, 2, "U+007F" + kNotInFont),
       Refused("a broken UTF-8 sequence", "A\xc3Z\n", 1, 2, "'\xc3'" + kNotInFont),
       Refused("a second byte order mark", "\xef\xbb\xbf\xef\xbb\xbf", 1, 1,
-              "'\xef\xbb\xbf'" + kNotInFont),
+              "U+FEFF (byte-order mark)" + kNotInFont),
   };
   for (const FileCase& file_case : kCases) {
     SCOPED_TRACE(file_case.name);

@@ -85,6 +85,10 @@ std::vector<MessageCase> Cases() {
               "adcrawl-capture: <file>:2:1: U+001B" + kNotInFont),
       Refuses("a broken UTF-8 byte, escaped", "OK\xff\n",
               R"(adcrawl-capture: <file>:1:3: '\xff')" + kNotInFont),
+      Refuses("a no-break space, by its code point", "M\xc2\xa0\n",
+              "adcrawl-capture: <file>:1:2: U+00A0 (no-break space)" + kNotInFont),
+      Refuses("a zero width space, by its code point", "M\xe2\x80\x8b\n",
+              "adcrawl-capture: <file>:1:2: U+200B (zero width space)" + kNotInFont),
   };
   cases.push_back({"standard input",
                    "",
@@ -108,6 +112,14 @@ std::vector<MessageCase> Cases() {
                    {},
                    {},
                    R"(adcrawl-capture: <dir>/a\nd.txt:1:3: '!')" + kNotInFont});
+  cases.push_back({"a name with a zero width space, escaped",
+                   "a\xe2\x80\x8b"
+                   "b.txt",
+                   "HI!\n",
+                   {"--message", "<file>"},
+                   {},
+                   {},
+                   R"(adcrawl-capture: <dir>/a\xe2\x80\x8bb.txt:1:3: '!')" + kNotInFont});
   cases.push_back({"a missing file",
                    "missing.txt",
                    {},

@@ -16,19 +16,25 @@ TEST(PrintableTextTest, EscapesControlsAndBrokenUtf8AndKeepsText) {
       {"a\nb\tc\rd\x1b[2J\x7f", R"(a\nb\tc\rd\x1b[2J\x7f)"},
       // C1 controls: the CSI of some terminals, and the first and last of them.
       {"x\xc2\x9b"
-       "2J \xc2\x80 \xc2\x9f \xc2\xa0",
-       "x\\xc2\\x9b2J \\xc2\\x80 \\xc2\\x9f \xc2\xa0"},
+       "2J \xc2\x80 \xc2\x9f \xc2\xa1",
+       "x\\xc2\\x9b2J \\xc2\\x80 \\xc2\\x9f \xc2\xa1"},
+      // What shows as nothing or as a space: a\u200bb and ab do not print alike.
+      {"a\xe2\x80\x8b"
+       "b \xc2\xa0 \xe2\x80\x8e\xe2\x80\x8f \xd8\x9c \xe2\x80\xa8 \xef\xbb\xbf \xe3\x80\x80",
+       R"(a\xe2\x80\x8bb \xc2\xa0 \xe2\x80\x8e\xe2\x80\x8f \xd8\x9c \xe2\x80\xa8 \xef\xbb\xbf \xe3\x80\x80)"},
+      // Tags, the format characters past U+FFFF.
+      {"x\xf3\xa0\x81\x81", R"(x\xf3\xa0\x81\x81)"},
       {"raw \x9b and \xff\xfe", R"(raw \x9b and \xff\xfe)"},
       // Overlong, a surrogate, past U+10FFFF, cut short at the end.
       {"\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe6\x97",
        R"(\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe6\x97)"},
       // A backslash typed in a name cannot pass for an escape of ours.
       {R"(nodir\x1b)", R"(nodir\\x1b)"},
-      // Bidirectional controls, the first and last of each range, and their neighbours kept.
+      // Bidirectional controls, the first and last of each range, and visible neighbours kept.
       {"a\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9"
-       "b \xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5",
+       "b \xe2\x80\xa7\xe2\x80\xb0\xe2\x81\x9e",
        R"(a\xe2\x80\xaa\xe2\x80\xae\xe2\x81\xa6\xe2\x81\xa9b )"
-       "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5"},
+       "\xe2\x80\xa7\xe2\x80\xb0\xe2\x81\x9e"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(PrintableText(c.text), c.shown) << c.shown;
