@@ -28,6 +28,11 @@ class FileIfWritten {
       file_.Commit();
     }
   }
+  void Revert() {
+    if (written_) {
+      file_.Revert();
+    }
+  }
 
   OutputFile& file() { return file_; }
 

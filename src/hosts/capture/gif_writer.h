@@ -24,6 +24,7 @@ class GifWriter final : public FrameConsumer {
            const platform::Palette& palette) override;
   void Finish() override;
   void Commit() override { file_.Commit(); }
+  void Revert() override { file_.Revert(); }
 
  private:
   FileIfWritten file_;

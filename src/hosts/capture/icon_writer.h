@@ -18,6 +18,7 @@ class IconWriter final : public FrameConsumer {
            const platform::Palette& /*palette*/) override {}
   void Finish() override;
   void Commit() override { file_.Commit(); }
+  void Revert() override { file_.Revert(); }
   std::uint64_t LastFrameNeeded(std::uint64_t first_frame, std::uint64_t) const override {
     return first_frame;
   }

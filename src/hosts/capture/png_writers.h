@@ -29,6 +29,7 @@ class PngSequenceWriter final : public FrameConsumer {
            const platform::Palette& palette) override;
   void Finish() override;
   void Commit() override { folder_.Commit(); }
+  void Revert() override { folder_.Revert(); }
 
   // The file name of crawl frame `crawl_frame` when the last is `last_frame`.
   static std::string FileName(std::uint64_t crawl_frame, std::uint64_t last_frame);
@@ -64,6 +65,7 @@ class PngStillWriter final : public FrameConsumer {
            const platform::Palette& palette) override;
   void Finish() override { file_.Finish(); }
   void Commit() override { file_.Commit(); }
+  void Revert() override { file_.Revert(); }
   std::uint64_t LastFrameNeeded(std::uint64_t /*first_frame*/,
                                 std::uint64_t last_frame) const override {
     return std::min(crawl_frame_, last_frame);

@@ -16,6 +16,7 @@ class RawWriter final : public FrameConsumer {
            const platform::Palette& palette) override;
   void Finish() override { file_.Finish(); }
   void Commit() override { file_.Commit(); }
+  void Revert() override { file_.Revert(); }
 
  private:
   OutputFile file_;
@@ -31,6 +32,7 @@ class RgbWriter final : public FrameConsumer {
   }
   void Finish() override { file_.Finish(); }
   void Commit() override { file_.Commit(); }
+  void Revert() override { file_.Revert(); }
 
  private:
   OutputFile file_;

@@ -21,6 +21,9 @@ class FrameConsumer {
   virtual void Finish() = 0;
   // Once every export has finished: puts it in place, with the others.
   virtual void Commit() {}
+  // Takes a Commit back, when a later export could not be put in place: what
+  // was at its path before is there again.
+  virtual void Revert() {}
   // The last of the crawl frames first_frame..last_frame that it needs: the
   // last, unless it takes only the first few.
   virtual std::uint64_t LastFrameNeeded(std::uint64_t /*first_frame*/,

@@ -35,12 +35,14 @@ constexpr std::string_view kHelpEnd =
     "\n"
     "Exit status: the program's own (0, or 203 when the free store is too small),\n"
     "1 when an output cannot be written, 2 for bad arguments or a message file\n"
-    "that cannot be read or shown. SIGINT, SIGTERM and SIGHUP end the tool as they\n"
-    "do by default (status 130, 143, 129), SIGQUIT and SIGXFSZ with status 131 and\n"
-    "153, and a reader that closes standard output as SIGPIPE does (141), or with\n"
-    "status 1 when SIGPIPE was ignored at the start.\n"
-    "Other signals that end a program (SIGKILL, SIGUSR1, SIGALRM ...) may leave a\n"
-    "hidden .adcrawl-capture-* temporary beside an output.\n";
+    "that cannot be read or shown. SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1 and\n"
+    "the other signals that end a program and can be caught end the tool as they\n"
+    "do by default (status 130, 143, 129, 141, 138 ...), once its temporaries are\n"
+    "gone; SIGQUIT, SIGXFSZ and SIGXCPU with status 131, 153 and 152. A reader that\n"
+    "closes standard output ends it as SIGPIPE does (141), or with status 1 when\n"
+    "SIGPIPE was ignored at the start. SIGKILL and the signals of a fault may leave\n"
+    "hidden .adcrawl-capture-* entries, and during the renames some outputs new\n"
+    "and some old (see the manual page).\n";
 
 }  // namespace
 

@@ -9,8 +9,8 @@ namespace adcrawl::capture {
 void PutInPlace(const std::vector<FrameConsumer*>& consumers) {
   const StopSignalsHeld held;
   ThrowIfStopped();
-  // Renames within their folders, which fail hardly ever; one that does cannot
-  // take back those before it.
+  // Renames within their folders, which keep what they replace until every
+  // one is done: where one fails, those before it are taken back.
   std::size_t committed = 0;
   try {
     for (FrameConsumer* consumer : consumers) {
@@ -18,11 +18,19 @@ void PutInPlace(const std::vector<FrameConsumer*>& consumers) {
       ++committed;
     }
   } catch (const IoError& error) {
-    if (committed == 0) {
+    std::size_t not_back = 0;
+    while (committed > 0) {
+      try {
+        consumers[--committed]->Revert();
+      } catch (const IoError&) {
+        ++not_back;
+      }
+    }
+    if (not_back == 0) {
       throw;
     }
-    throw IoError(std::string(error.what()) + "; the " + std::to_string(committed) +
-                  " output(s) before it were already put in place");
+    throw IoError(std::string(error.what()) + "; " + std::to_string(not_back) +
+                  " output(s) put in place before it could not be taken back");
   }
 }
 

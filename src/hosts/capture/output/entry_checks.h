@@ -12,8 +12,9 @@ namespace adcrawl::capture {
 void CheckChangeableFolder(int folder_fd, const std::string& shown);
 
 // The entry `name` of `folder_fd` that a rename is to replace, where there is
-// one: not a folder, nor a device, FIFO or socket, nor immutable or
-// append-only, nor another user's in a sticky folder that is not ours.
+// one: not a mount point, not a folder, nor a device, FIFO or socket, nor
+// immutable or append-only, nor another user's in a sticky folder that is not
+// ours.
 void CheckReplaceableEntry(int folder_fd, const std::string& name, const std::string& shown);
 
 }  // namespace adcrawl::capture

@@ -80,6 +80,11 @@ class UniqueFd {
 struct OutputTarget;
 struct ReplacedFile;
 
+// How a rename put a file at its name: in a new name; in place of what was
+// there, which it was exchanged with and so can be put back; or, where the
+// file system cannot exchange two names, replacing it for good.
+enum class Placed { kNothing, kNew, kExchanged, kReplaced };
+
 // One output's bytes. A new name or a regular file is written to an unnamed
 // temporary in the same folder and appears under its name only at Commit,
 // replacing what was there with its owner, group and mode where allowed;
@@ -102,12 +107,15 @@ class OutputFile {
 
   // Throws IoError, or Stopped for a stop signal or a reader gone from standard output.
   void Write(const void* data, std::size_t bytes);
-  // After the last byte: all that can fail short of the rename. A file's data
-  // is made durable and linked in under a short hidden name beside its path,
-  // which must still be free for it (not a folder).
+  // After the last byte: a file's data made durable, and its path checked
+  // again (not a folder, not a mount point, nothing fixed).
   void Finish();
-  // Puts a file in place: a rename within its folder.
+  // Puts a file in place: the same checks once more, a link under a short
+  // hidden name beside its path and a rename within its folder, which keeps
+  // what it replaces under the hidden name until the OutputFile goes.
   void Commit();
+  // Puts back what Commit replaced. Throws IoError.
+  void Revert();
 
   const std::string& shown_as() const { return shown_as_; }
   // The folder of a file put in place by Commit; -1 for a stream.
@@ -127,7 +135,7 @@ class OutputFile {
   std::unique_ptr<const ReplacedFile> replaced_;  // what the file takes over at Finish
   int fd_ = -1;
   bool standard_output_ = false;
-  bool committed_ = false;
+  Placed placed_ = Placed::kNothing;  // by Commit
 };
 
 // Whether a folder output makes a file of this name.
@@ -153,13 +161,20 @@ class PrivateFolder {
   // After the last file: their data made durable, and nothing in the way of
   // the commit. A file replaced keeps its permission bits.
   void Finish();
+  // Moves the files into the destination; what they replace is kept in the
+  // private folder until it goes. Where a move fails, those before it are
+  // taken back. Throws IoError.
   void Commit();
+  // Puts back what Commit replaced. Throws IoError.
+  void Revert();
 
  private:
   // Whether our folder is still at its name beside the destination.
   bool StillAtItsName() const;
   void RemoveItsName() const;
-  void MoveFilesInto(int destination) const;
+  // Each file into `destination`; where one fails, those before it are taken back.
+  void MoveFilesInto(int destination);
+  void TakeBackMoved();
 
   std::unique_ptr<FolderPlace> place_;
   std::string name_;  // of the private folder in place_->place
@@ -167,7 +182,9 @@ class PrivateFolder {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::vector<std::string> names_;  // only those we created
-  bool committed_ = false;
+  std::vector<Placed> placed_;      // by Commit, for each of names_
+  UniqueFd moved_into_;             // the folder the files were moved into, once they were
+  bool renamed_ = false;            // the private folder itself put at the destination's name
 };
 
 // Bytes kept on disk rather than in memory until they can be copied into
@@ -190,9 +207,12 @@ class SpoolFile {
   std::size_t size_ = 0;
 };
 
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGXFSZ are noted, except those the
-// caller chose to ignore; SIGPIPE is ignored, a closed pipe being a failed
-// write instead.
+// Every signal that ends a program by default and leaves it able to clean up
+// is noted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGXCPU, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, the real-time
+// signals, and SIGPIPE sent by another process), except those the caller chose
+// to ignore. A SIGPIPE that a write to a closed pipe raises is not: that write
+// fails instead.
 void CatchStopSignals();
 
 // Whether SIGPIPE was already ignored when the tool started: then a reader gone
@@ -203,8 +223,8 @@ bool PipeSignalIgnoredAtStart();
 void ThrowIfStopped();
 
 // Ends the process as that signal does by default, now that nothing is left
-// behind: killed by it, with the shell's status 128 + n. SIGQUIT and SIGXFSZ,
-// whose default also dumps core, end with exit status 128 + n instead.
+// behind: killed by it, with the shell's status 128 + n. SIGQUIT, SIGXFSZ and
+// SIGXCPU, whose default also dumps core, end with exit status 128 + n instead.
 [[noreturn]] void EndAsSignalled(int signal);
 
 // Keeps the stop signals waiting while the outputs are put in place, so that a

@@ -14,6 +14,7 @@
 #include "hosts/capture/output/extended_attributes.h"
 #include "hosts/capture/output/output.h"
 #include "hosts/capture/output/output_target.h"
+#include "hosts/capture/output/renames.h"
 #include "hosts/capture/output/temporary_names.h"
 
 namespace adcrawl::capture {
@@ -143,7 +144,8 @@ OutputFile::~OutputFile() {
   if (fd_ >= 0) {
     ::close(fd_);
   }
-  if (!named_temporary_.empty() && !committed_) {
+  // Before the commit, our file; after it, what it replaced, now that all are in place.
+  if (!named_temporary_.empty() && (placed_ == Placed::kNothing || placed_ == Placed::kExchanged)) {
     ::unlinkat(folder_fd_, named_temporary_.c_str(), 0);
   }
   if (folder_fd_ >= 0) {
@@ -187,7 +189,6 @@ void OutputFile::Finish() {
   if (::fsync(fd_) != 0) {
     throw IoErrorFromErrno("cannot write", shown_as_);
   }
-  LinkHidden();
   CheckStillReplaceable();
 }
 
@@ -222,6 +223,7 @@ void OutputFile::CheckStillReplaceable() const {
   if (::fstatat(folder_fd_, name_.c_str(), &status, 0) == 0 && !S_ISREG(status.st_mode)) {
     throw IoError(shown_as_ + " is no longer a regular file or a new name");
   }
+  CheckChangeableFolder(folder_fd_, "the folder of " + shown_as_);
   CheckReplaceableEntry(folder_fd_, name_, shown_as_);
 }
 
@@ -229,11 +231,19 @@ void OutputFile::Commit() {
   if (folder_fd_ < 0) {
     return;
   }
+  // Once more, just before the rename, and before the hidden link, which a
+  // folder made append-only since could not lose again.
+  CheckStillReplaceable();
   LinkHidden();
-  if (::renameat(folder_fd_, named_temporary_.c_str(), folder_fd_, name_.c_str()) != 0) {
-    throw IoErrorFromErrno("cannot write", shown_as_);
+  placed_ = MoveIntoPlace(folder_fd_, named_temporary_, folder_fd_, name_, shown_as_);
+}
+
+void OutputFile::Revert() {
+  if (placed_ == Placed::kNothing) {
+    return;
   }
-  committed_ = true;
+  TakeBack(folder_fd_, named_temporary_, folder_fd_, name_, placed_, shown_as_);
+  placed_ = Placed::kNothing;
 }
 
 }  // namespace adcrawl::capture

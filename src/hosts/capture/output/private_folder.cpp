@@ -10,6 +10,7 @@
 #include "hosts/capture/output/folder_place.h"
 #include "hosts/capture/output/output.h"
 #include "hosts/capture/output/output_target.h"
+#include "hosts/capture/output/renames.h"
 #include "hosts/capture/output/temporary_names.h"
 
 namespace adcrawl::capture {
@@ -47,11 +48,15 @@ PrivateFolder::PrivateFolder(const std::string& destination, const WillMake& wil
 }
 
 PrivateFolder::~PrivateFolder() {
-  if (committed_ || name_.empty()) {
+  if (renamed_ || name_.empty()) {
     return;
   }
-  for (const std::string& name : names_) {
-    ::unlinkat(folder_.get(), name.c_str(), 0);
+  // Before the commit, our files; after it, what they replaced.
+  for (std::size_t n = 0; n < names_.size(); ++n) {
+    const Placed placed = n < placed_.size() ? placed_[n] : Placed::kNothing;
+    if (placed == Placed::kNothing || placed == Placed::kExchanged) {
+      ::unlinkat(folder_.get(), names_[n].c_str(), 0);
+    }
   }
   RemoveItsName();
 }
@@ -105,19 +110,43 @@ void PrivateFolder::Finish() {
   }
 }
 
-void PrivateFolder::MoveFilesInto(int destination) const {
-  for (const std::string& name : names_) {
-    if (::renameat(folder_.get(), name.c_str(), destination, name.c_str()) != 0) {
-      throw IoErrorFromErrno("cannot write", place_->shown + "/" + name);
+void PrivateFolder::MoveFilesInto(int destination) {
+  moved_into_ = UniqueFd(::fcntl(destination, F_DUPFD_CLOEXEC, 0));
+  if (!moved_into_.valid()) {
+    throw IoErrorFromErrno("cannot write", place_->shown);
+  }
+  placed_.reserve(names_.size());
+  try {
+    for (const std::string& name : names_) {
+      placed_.push_back(
+          MoveIntoPlace(folder_.get(), name, destination, name, place_->shown + "/" + name));
     }
+  } catch (const IoError&) {
+    TakeBackMoved();
+    throw;
+  }
+}
+
+void PrivateFolder::TakeBackMoved() {
+  std::string failed;  // the first that could not be taken back
+  while (!placed_.empty()) {
+    const std::string& name = names_[placed_.size() - 1];
+    try {
+      TakeBack(folder_.get(), name, moved_into_.get(), name, placed_.back(),
+               place_->shown + "/" + name);
+    } catch (const IoError& error) {
+      failed = error.what();
+    }
+    placed_.pop_back();
+  }
+  if (!failed.empty()) {
+    throw IoError(failed);
   }
 }
 
 void PrivateFolder::Commit() {
   if (place_->destination.valid()) {
     MoveFilesInto(place_->destination.get());
-    RemoveItsName();
-    committed_ = true;
     return;
   }
   if (!StillAtItsName()) {
@@ -125,7 +154,7 @@ void PrivateFolder::Commit() {
   }
   if (::renameat2(place_->place.get(), name_.c_str(), place_->parent.get(), place_->name.c_str(),
                   RENAME_NOREPLACE) == 0) {
-    committed_ = true;
+    renamed_ = true;
     return;
   }
   if (errno != EEXIST) {
@@ -139,8 +168,19 @@ void PrivateFolder::Commit() {
                   ": something other than a folder has appeared at its name");
   }
   MoveFilesInto(appeared.get());
-  RemoveItsName();
-  committed_ = true;
+}
+
+void PrivateFolder::Revert() {
+  if (renamed_) {
+    // Back to its hidden name, where the destructor removes it.
+    if (::renameat2(place_->parent.get(), place_->name.c_str(), place_->place.get(), name_.c_str(),
+                    RENAME_NOREPLACE) != 0) {
+      throw IoErrorFromErrno("cannot take back", place_->shown);
+    }
+    renamed_ = false;
+    return;
+  }
+  TakeBackMoved();
 }
 
 }  // namespace adcrawl::capture

@@ -5,7 +5,11 @@
 namespace adcrawl::capture {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
+// Every signal whose default ends a program, but those of a fault in the
+// program itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS),
+// after which it must not go on, and SIGKILL, which no program can catch.
+constexpr int kStopSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGXFSZ, SIGUSR1,   SIGUSR2,
+                                SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGXCPU};
 constexpr int kSignalledStatusBase = 128;
 
 volatile std::sig_atomic_t stop_signal = 0;
@@ -17,12 +21,31 @@ void NoteStop(int signal) {
   }
 }
 
+// The kernel sends SIGPIPE to a writer whose reader has gone as if the writer
+// had sent it itself: that write fails with EPIPE, which the writer handles.
+// From anyone else it is a stop like the others.
+void NotePipeSignal(int signal, siginfo_t* info, void* /*context*/) {
+  if (info->si_code == SI_USER && info->si_pid == ::getpid()) {
+    return;
+  }
+  NoteStop(signal);
+}
+
+template <class Each>
+void ForEachStopSignal(Each each) {
+  for (const int signal : kStopSignals) {
+    each(signal);
+  }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    each(signal);
+  }
+  each(SIGPIPE);
+}
+
 sigset_t StopSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : kStopSignals) {
-    sigaddset(&set, signal);
-  }
+  ForEachStopSignal([&set](int signal) { sigaddset(&set, signal); });
   return set;
 }
 
@@ -34,14 +57,20 @@ void CatchStopSignals() {
   // No SA_RESTART: a write blocked on a pipe or a FIFO returns, and the stop is seen.
   noting.sa_flags = 0;
   sigemptyset(&noting.sa_mask);
-  for (const int signal : kStopSignals) {
+  struct sigaction noting_pipe {};
+  noting_pipe.sa_sigaction = NotePipeSignal;
+  noting_pipe.sa_flags = SA_SIGINFO;
+  sigemptyset(&noting_pipe.sa_mask);
+  ForEachStopSignal([&](int signal) {
     struct sigaction before {};
     sigaction(signal, nullptr, &before);
-    if (before.sa_handler != SIG_IGN) {
-      sigaction(signal, &noting, nullptr);
+    // What the caller chose to ignore stays ignored.
+    if (before.sa_handler == SIG_IGN) {
+      pipe_signal_ignored = pipe_signal_ignored || signal == SIGPIPE;
+    } else {
+      sigaction(signal, signal == SIGPIPE ? &noting_pipe : &noting, nullptr);
     }
-  }
-  pipe_signal_ignored = std::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
+  });
 }
 
 bool PipeSignalIgnoredAtStart() { return pipe_signal_ignored; }
@@ -54,7 +83,7 @@ void ThrowIfStopped() {
 
 void EndAsSignalled(int signal) {
   // Their default would also dump core.
-  if (signal != SIGXFSZ && signal != SIGQUIT) {
+  if (signal != SIGXFSZ && signal != SIGQUIT && signal != SIGXCPU) {
     std::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);

@@ -43,10 +43,40 @@ class Export final : public FrameConsumer {
 }
 
 TEST(PutInPlaceTest, AStopSignalDuringTheRenamesLetsThemComplete) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ}) {
+  for (const int signal :
+       {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGPIPE, SIGUSR1, SIGALRM, SIGRTMIN}) {
     EXPECT_EXIT(PutInPlaceWithASignalDuringTheRenames(signal), ::testing::ExitedWithCode(0), "")
         << strsignal(signal);
   }
+}
+
+// Counts its commits and reverts; its commit fails where asked.
+class Renamed final : public FrameConsumer {
+ public:
+  explicit Renamed(bool fails) : fails_(fails) {}
+  void Add(std::uint64_t, platform::ScreenPixels, const platform::Palette&) override {}
+  void Finish() override {}
+  void Commit() override {
+    if (fails_) {
+      throw IoError("cannot write b: Operation not permitted");
+    }
+    ++in_place;
+  }
+  void Revert() override { --in_place; }
+
+  int in_place = 0;
+
+ private:
+  bool fails_;
+};
+
+TEST(PutInPlaceTest, AFailedRenameTakesBackThoseBeforeIt) {
+  Renamed first(false);
+  Renamed second(false);
+  Renamed failing(true);
+  Renamed last(false);
+  EXPECT_THROW(PutInPlace({&first, &second, &failing, &last}), IoError);
+  EXPECT_EQ(first.in_place + second.in_place + failing.in_place + last.in_place, 0);
 }
 
 TEST(PutInPlaceTest, AStopSignalBeforeTheRenamesPutsNothingInPlace) {

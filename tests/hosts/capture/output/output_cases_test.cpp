@@ -43,6 +43,13 @@ enum class Meanwhile {
   kFolderSwappedForLink,    // png moved to png.orig, a link to victim put at png
   kLinkAtNewName,           // a link to victim put at png
   kPrivateFolderExchanged,  // the private folder and a link to victim swap names
+  // With the GIF, written only once the others are finished and checked, going
+  // to "paced" (200 frames, so that it outgrows the FIFO): a change that only
+  // the renames meet.
+  kFolderMadeAppendOnly,  // d made append-only (root)
+  kFileMadeImmutable,     // b/r made immutable (root), so that its rename fails
+  kFileBoundOver,         // host bound on a (root)
+  kUserSignal,            // SIGUSR1 sent to the tool
 };
 
 struct OutputCase {
@@ -392,6 +399,70 @@ const OutputCase kCases[] = {
      .arguments = {"--frames", "1000000000000", "--skip", "5", "--palette", "@/p", "--icon",
                    "@/i.png"},
      .after = {{"i.png", "new 644"}, {"p", "new 644"}}},
+    {.what = "a file bound on an output's name, found before the run",
+     .things = {{Make::kOldFile, "host.gif"},
+                {Make::kBindMount, "out.gif", "host.gif"},
+                {Make::kOldFile, "a.raw"}},
+     .arguments = {"--frames", "20000", "--raw", "@/a.raw", "--gif", "@/out.gif"},
+     .status = 1,
+     .after = {{"a.raw", "old 600"}, {"host.gif", "old 600"}, {"out.gif", "old 600"}},
+     .message = "out.gif is a mount point",
+     .needs = Needs::kRoot},
+    {.what = "a file bound on a frame's name, found before the run",
+     .things = {{Make::kOldFile, "host"},
+                {Make::kFolder, "png"},
+                {Make::kBindMount, "png/frame_000001.png", "host"}},
+     .arguments = {"--frames", "20000", "--png", "@/png"},
+     .status = 1,
+     .after = {{"host", "old 600"}, {"png", "folder"}, {"png/frame_000001.png", "old 600"}},
+     .message = "frame_000001.png is a mount point",
+     .needs = Needs::kRoot},
+    {.what = "a folder made append-only while the run writes",
+     .things = {{Make::kFolder, "d"}, {Make::kOldFile, "d/r"}},
+     .arguments = {"--frames", "200", "--raw", "@/d/r", "--gif", "@/paced"},
+     .status = 1,
+     .after = {{"d", "folder"}, {"d/r", "old 600"}, {"paced", "fifo"}},
+     .message = "is append-only",
+     .needs = Needs::kRoot,
+     .meanwhile = Meanwhile::kFolderMadeAppendOnly},
+    {.what = "a file bound on an output's name while the run writes",
+     .things = {{Make::kOldFile, "host"}, {Make::kOldFile, "a"}, {Make::kFolder, "png"}},
+     .arguments = {"--frames", "200", "--png", "@/png", "--raw", "@/a", "--gif", "@/paced"},
+     .status = 1,
+     .after = {{"a", "old 600"}, {"host", "old 600"}, {"png", "folder"}, {"paced", "fifo"}},
+     .message = "a is a mount point",
+     .needs = Needs::kRoot,
+     .meanwhile = Meanwhile::kFileBoundOver},
+    {.what = "a rename that fails takes back those before it",
+     .things = {{Make::kFolder, "png"},
+                {Make::kOldFile, "png/frame_000000.png"},
+                {Make::kOldFile, "a"},
+                {Make::kFolder, "b"},
+                {Make::kOldFile, "b/r"}},
+     .arguments = {"--frames", "200", "--png", "@/png", "--raw", "@/a", "--raw", "@/b/r", "--gif",
+                   "@/paced"},
+     .status = 1,
+     .after = {{"png", "folder"},
+               {"png/frame_000000.png", "old 600"},
+               {"a", "old 600"},
+               {"b", "folder"},
+               {"b/r", "old 600"},
+               {"paced", "fifo"}},
+     .message = "b/r is immutable",
+     .needs = Needs::kRoot,
+     .meanwhile = Meanwhile::kFileMadeImmutable},
+    {.what = "SIGUSR1 just before the renames",
+     .things = {{Make::kFolder, "png"},
+                {Make::kOldFile, "png/frame_000000.png"},
+                {Make::kOldFile, "a"}},
+     .arguments = {"--frames", "200", "--png", "@/png", "--raw", "@/a", "--gif", "@/paced"},
+     .status = 138,
+     .signalled = true,
+     .after = {{"png", "folder"},
+               {"png/frame_000000.png", "old 600"},
+               {"a", "old 600"},
+               {"paced", "fifo"}},
+     .meanwhile = Meanwhile::kUserSignal},
 };
 
 struct Ending {
@@ -402,8 +473,17 @@ struct Ending {
 
 // The same long run ended by each signal: nothing of it may remain.
 const Ending kSignalEndings[] = {
-    {SIGINT, 130, true},   {SIGTERM, 143, true},  {SIGHUP, 129, true},
-    {SIGQUIT, 131, false}, {SIGXFSZ, 153, false},
+    {SIGINT, 130, true},
+    {SIGTERM, 143, true},
+    {SIGHUP, 129, true},
+    {SIGQUIT, 131, false},
+    {SIGXFSZ, 153, false},
+    {SIGXCPU, 152, false},
+    {SIGPIPE, 141, true},
+    {SIGUSR1, 138, true},
+    {SIGUSR2, 140, true},
+    {SIGALRM, 142, true},
+    {SIGRTMIN, 128 + SIGRTMIN, true},
 };
 
 std::vector<OutputCase> AllCases() {
@@ -440,10 +520,23 @@ void ExpectMessages(const OutputCase& c, const ToolRun& run) {
   }
 }
 
-void Change(Meanwhile meanwhile, const std::string& root) {
+void Change(Meanwhile meanwhile, Scene& scene, const ToolProcess& tool) {
   namespace fs = std::filesystem;
+  const std::string root = scene.prefix();
   switch (meanwhile) {
     case Meanwhile::kNothing:
+      return;
+    case Meanwhile::kFolderMadeAppendOnly:
+      EXPECT_TRUE(scene.SetFlag("d", false));
+      return;
+    case Meanwhile::kFileMadeImmutable:
+      EXPECT_TRUE(scene.SetFlag("b/r", true));
+      return;
+    case Meanwhile::kFileBoundOver:
+      EXPECT_TRUE(scene.BindMount("host", "a"));
+      return;
+    case Meanwhile::kUserSignal:
+      tool.Signal(SIGUSR1);
       return;
     case Meanwhile::kFolderSwappedForLink:
       fs::rename(root + "png", root + "png.orig");
@@ -469,9 +562,12 @@ void Change(Meanwhile meanwhile, const std::string& root) {
 // Reads the FIFO as the tool writes it, making the change once the first
 // bytes came; ends when the tool has closed it or has ended without it.
 void ReadPaced(const std::string& fifo, const ToolProcess& tool, Meanwhile meanwhile,
-               const std::string& root) {
+               Scene& scene) {
   const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(fd, 0);
+  // One page: whatever the tool writes beyond twice that waits for the change.
+  const long page = ::sysconf(_SC_PAGESIZE);
+  ASSERT_EQ(::fcntl(fd, F_SETPIPE_SZ, page), page);
   constexpr int kPollMilliseconds = 50;
   long bytes = 0;
   char buffer[65536];
@@ -481,7 +577,7 @@ void ReadPaced(const std::string& fifo, const ToolProcess& tool, Meanwhile meanw
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
       if (bytes == 0) {
-        Change(meanwhile, root);
+        Change(meanwhile, scene, tool);
       }
       bytes += got;
     } else if ((got == 0 && bytes > 0) || !tool.Running()) {
@@ -534,7 +630,7 @@ TEST_P(OutputCasesTest, LeavesWhatItShould) {
     ::close(closed_pipe[1]);
   }
   if (c.meanwhile != Meanwhile::kNothing) {
-    ReadPaced(paced, tool, c.meanwhile, scene.prefix());
+    ReadPaced(paced, tool, c.meanwhile, scene);
   }
   if (c.signal != 0 && tool.AwaitWritingUnder(scene.prefix())) {
     tool.Signal(c.signal);

@@ -255,19 +255,20 @@ std::string Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
         }
         break;
       case Make::kBindMount:
-        std::filesystem::create_directory(path);
-        if (::mount(folder_.Path(thing.target).c_str(), path.c_str(), nullptr, MS_BIND, nullptr) !=
-            0) {
+        if (std::filesystem::is_regular_file(folder_.Path(thing.target))) {
+          WriteOld(path);
+        } else {
+          std::filesystem::create_directory(path);
+        }
+        if (!BindMount(thing.target, thing.name)) {
           return "a bind mount needs root";
         }
-        mounts_.push_back(path);
         break;
       case Make::kImmutable:
       case Make::kAppendOnly:
-        if (!SetFlags(path, thing.make == Make::kImmutable ? FS_IMMUTABLE_FL : FS_APPEND_FL)) {
+        if (!SetFlag(thing.name, thing.make == Make::kImmutable)) {
           return "the immutable and append-only flags need root and a file system that has them";
         }
-        flagged_.push_back(path);
         break;
       case Make::kStickyFolder:
         std::filesystem::create_directory(path);
@@ -276,6 +277,24 @@ std::string Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
     }
   }
   return {};
+}
+
+bool Scene::BindMount(const std::string& target, const std::string& name) {
+  const std::string path = folder_.Path(name);
+  if (::mount(folder_.Path(target).c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    return false;
+  }
+  mounts_.push_back(path);
+  return true;
+}
+
+bool Scene::SetFlag(const std::string& name, bool immutable) {
+  const std::string path = folder_.Path(name);
+  if (!SetFlags(path, immutable ? FS_IMMUTABLE_FL : FS_APPEND_FL)) {
+    return false;
+  }
+  flagged_.push_back(path);
+  return true;
 }
 
 std::vector<std::string> Scene::Arguments(const std::vector<std::string>& arguments,

@@ -29,7 +29,7 @@ enum class Make {
   kFileSizeLimit,   // RLIMIT_FSIZE on the tool, with SIGXFSZ ignored; no name
   kNoUnnamedFiles,  // the tool sees an empty /proc/self/fd, as root; no name
   kBlockDevice,     // a block device node of a number no driver has, as root
-  kBindMount,       // a folder with `target` bound on it, as root
+  kBindMount,       // a folder, or a file for a file `target`, with `target` bound on it, as root
   kImmutable,       // the flag set on what is already at the name, as root
   kAppendOnly,
   kStickyFolder,  // mode 1777
@@ -67,6 +67,12 @@ class Scene {
   // (other bytes), "empty 644", "fifo", "link -> x", "folder", "device 1,3".
   // The tool's hidden names are all shown as ".adcrawl-capture-*".
   std::map<std::string, std::string> Entries() const;
+
+  // While the tool runs (root): `target` bound on the existing `name`, and the
+  // immutable or append-only flag set on `name`; undone at the end. Both false
+  // where the system refuses.
+  bool BindMount(const std::string& target, const std::string& name);
+  bool SetFlag(const std::string& name, bool immutable);
 
  private:
   ScratchFolder folder_;
