@@ -145,7 +145,8 @@ def make_scripts(folder, case, source):
 
 def installed_by(calls):
     """The packages of the one apt-get install, after an apt-get update."""
-    calls = [call for call in calls if call.startswith("apt-get") and not call.startswith(APT_PLAN)]
+    calls = [call for call in calls
+             if call.startswith("apt-get") and not call.startswith(APT_PLAN)]
     installs = [call for call in calls if call.startswith(APT_INSTALL)]
     if not installs:
         if calls:
