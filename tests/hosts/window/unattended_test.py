@@ -8,6 +8,7 @@ Usage: unattended_test.py CASE ADCRAWL HEADLESS_FRAMES."""
 
 import contextlib
 import glob
+import itertools
 import os
 import pwd
 import shutil
@@ -25,8 +26,9 @@ from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, STARTUP_TIM
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
 WESTON_OUTPUT = (1280, 1000)  # within the X screen it is a window on
-SCREENSHOT_TRIES = 20
-SHOWN_LATE = 120  # frames a compositor may show a picture after it was drawn
+# The crawl repeats every 780 frames, so any picture it has shown is among its
+# last 800: a compositor that shows one late still shows the crawl.
+LAST_PICTURES = 800
 
 
 class Helpers:
@@ -142,36 +144,24 @@ def run_on_weston(adcrawl, runtime, socket, log_path, arguments=()):
                             stderr=subprocess.PIPE)
 
 
-def wayland_seatless(adcrawl, helpers, workdir):
-    """Headless weston offers no seat, on which SDL 2.26 dies by SIGSEGV."""
-    with private_runtime_dir() as runtime, weston(runtime, "headless") as (_, socket):
-        process = run_on_weston(adcrawl, runtime, socket, os.path.join(workdir, "frames.log"))
-        try:
-            process.wait(STARTUP_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            process.send_signal(signal.SIGTERM)  # it runs: then it must end well
-            expect_exit(process, 0, None)
-            return
-        finally:
-            ended(process)
-        expect_exit(process, 1, CANNOT_OPEN)
-
-
-def seatless_with_drivers(drivers):
-    """A list of drivers with an empty entry, as a slip of the hand writes one:
-    the entry names none, and the crawl runs on the next."""
+def seatless(drivers=None):
+    """Headless weston offers no seat (no keyboard, no pointer), on which SDL 2.26
+    dies by SIGSEGV: the crawl runs, and a signal ends it well. With drivers, a
+    list with an empty entry, as a slip of the hand writes one: the entry names
+    none, and the crawl runs on the next."""
     def case(adcrawl, helpers, workdir):
         log_path = os.path.join(workdir, "frames.log")
         with private_runtime_dir() as runtime, weston(runtime, "headless") as (_, socket):
-            env = user_environment(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
-                                   SDL_VIDEODRIVER=drivers, ADCRAWL_FRAME_LOG=log_path)
-            process = subprocess.Popen([adcrawl], env=env, stdout=subprocess.PIPE,
-                                       stderr=subprocess.PIPE)
+            if drivers is None:
+                process = run_on_weston(adcrawl, runtime, socket, log_path)
+            else:
+                env = user_environment(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
+                                       SDL_VIDEODRIVER=drivers, ADCRAWL_FRAME_LOG=log_path)
+                process = subprocess.Popen([adcrawl], env=env, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
             try:
-                wait_for(lambda: frames_in(log_path) >= 20 or process.poll() is not None,
-                         "frames on weston")
-                if process.poll() is None:
-                    process.send_signal(signal.SIGTERM)
+                wait_while_running(process, log_path, 20, "on seatless weston")
+                process.send_signal(signal.SIGTERM)
                 expect_exit(process, 0, None)
             finally:
                 ended(process)
@@ -428,13 +418,20 @@ def cage(arguments, driver=None):
             # cage ends with 0 whatever its client did: a shell keeps the status.
             client = ["sh", "-c", '"$0" "$@"; echo $? >"$ADCRAWL_STATUS"', program, *arguments]
             env["ADCRAWL_STATUS"] = status_path
-            compositor = subprocess.Popen([*as_user, "cage", "--", *client], env=env,
-                                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            # Into a file, since a pipe nobody reads till the end could fill and hold cage up.
+            cage_log = os.path.join(runtime, "cage.log")
+            with open(cage_log, "wb") as log:
+                compositor = subprocess.Popen([*as_user, "cage", "--", *client], env=env,
+                                              stdout=subprocess.DEVNULL, stderr=log)
+
+            def ended_early():
+                with open(cage_log, errors="replace") as log:
+                    return Failure("cage ended early: " + log.read())
             try:
                 wait_for(lambda: frames_in(log_path) >= 150 or compositor.poll() is not None,
-                         "frames in cage")
+                         "150 frames shown in cage")
                 if compositor.poll() is not None:
-                    raise Failure("cage ended early: " + compositor.stderr.read().decode())
+                    raise ended_early()
                 shell = child_named(compositor.pid, "sh")
                 crawl = shell and child_named(shell, "adcrawl")
                 if crawl is None:
@@ -443,14 +440,17 @@ def cage(arguments, driver=None):
                 sockets = glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
                 grim = [*as_user, "grim", "-t", "ppm", shot_path]
                 grim_env = {**env, "WAYLAND_DISPLAY": os.path.basename(sockets[0])}
-                # cage's headless output, drawn without a GPU, now and then shows
-                # one of Xwayland's earlier buffers, or a black one for its own
-                # Wayland clients, for a moment: a few tries. A Wayland client's
-                # buffers are shown whole, so that crawl runs on meanwhile.
-                for attempt in range(SCREENSHOT_TRIES):
-                    first = max(0, frames_run(log_path) - SHOWN_LATE)
-                    with frozen(crawl) if driver is None else contextlib.nullcontext():
-                        subprocess.run(grim, check=True, env=grim_env, timeout=STARTUP_TIMEOUT)
+                # cage's headless output, drawn without a GPU, repaints only on
+                # damage: a crawl held still for the screenshot would leave it
+                # showing an old or a blank buffer, and its Wayland clients'
+                # pictures come late, seconds late under load. So the crawl runs
+                # on, and each screenshot is taken once it has shown a frame
+                # since the last one, until one shows a picture of the crawl.
+                deadline = time.monotonic() + STARTUP_TIMEOUT
+                for attempt in itertools.count(1):
+                    shown = frames_in(log_path)
+                    first = max(0, frames_run(log_path) - LAST_PICTURES)
+                    subprocess.run(grim, check=True, env=grim_env, timeout=STARTUP_TIMEOUT)
                     with open(shot_path, "rb") as shot_file:
                         shot = parse_ppm(shot_file.read())
                     if shot[:2] != KIOSK_OUTPUT:
@@ -461,10 +461,14 @@ def cage(arguments, driver=None):
                         check_picture(shot, frames, colours)
                         break
                     except Failure as failure:
-                        print(f"screenshot {attempt + 1}: {failure}")
-                        if attempt == SCREENSHOT_TRIES - 1:
-                            raise
-                    time.sleep(1)
+                        if time.monotonic() > deadline:
+                            raise Failure(f"cage's output showed no picture of the crawl in "
+                                          f"{attempt} screenshots over {STARTUP_TIMEOUT} s: "
+                                          f"{failure}")
+                    wait_for(lambda: frames_in(log_path) > shown or compositor.poll() is not None,
+                             "frame shown after a screenshot")
+                    if compositor.poll() is not None:
+                        raise ended_early()
                 # No keyboard here: SIGTERM ends it, and cage with it.
                 os.kill(crawl, signal.SIGTERM)
                 compositor.wait(EXIT_TIMEOUT)
@@ -612,8 +616,8 @@ def xscreensaver(adcrawl, helpers, workdir):
 
 MISSING = CANNOT_OPEN + "there is no X window "
 CASES = {
-    "wayland_seatless": wayland_seatless,
-    "wayland_seatless_empty_driver": seatless_with_drivers("x11,,wayland"),
+    "wayland_seatless": seatless(),
+    "wayland_seatless_empty_driver": seatless("x11,,wayland"),
     "wayland_sigterm": on_weston_with_seat(terminated),
     "wayland_key": on_weston_with_seat(key_pressed),
     "wayland_record_key": on_weston_with_seat(untranslated_key_pressed("XF86AudioRecord")),
