@@ -30,7 +30,13 @@ class CountingWindow final : public WindowActions {
 
 class HostEventsTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError(); }
+  // SDL's event queue alone: without a display or a session bus to reach, SDL's
+  // D-Bus start makes no attempt to launch a bus, which would leak.
+  void SetUp() override {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  }
   void TearDown() override { SDL_Quit(); }
 
   static void Key(Uint32 type, SDL_Scancode key) {
