@@ -128,7 +128,12 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
     log = std::make_unique<window::FrameLog>(path);
   }
-  platform::RealTimeRetraceClock clock;
+  std::optional<window::WaylandWallTime> wayland_time;
+  if (wayland) {
+    wayland_time.emplace(*wayland);
+  }
+  platform::RealTimeRetraceClock clock(
+      wayland_time ? static_cast<platform::WallTime&>(*wayland_time) : platform::SteadyWallTime());
   window::WindowSink sink(log.get(), options.fullscreen, wayland.get(), handed_over);
   std::unique_ptr<platform::KeySource> keys;
   if (wayland) {

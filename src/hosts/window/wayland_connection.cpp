@@ -4,7 +4,10 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <thread>
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -147,13 +150,16 @@ PixelSize WaylandConnection::OutputSize() const {
   return first.turned ? PixelSize{across.height, across.width} : across;
 }
 
-int WaylandConnection::Scale() const {
-  int scale = 1;
-  for (const std::unique_ptr<WaylandOutput>& output : outputs_) {
-    scale = std::max(scale, output->scale);
+int WaylandConnection::ScaleOf(const wl_output* output) const {
+  for (const std::unique_ptr<WaylandOutput>& known : outputs_) {
+    if (known->output == output) {
+      return known->scale;
+    }
   }
-  return scale;
+  return 1;
 }
+
+int WaylandConnection::FirstScale() const { return outputs_.empty() ? 1 : outputs_.front()->scale; }
 
 bool WaylandConnection::Pump() {
   if (wl_display_dispatch_pending(display_) < 0) {
@@ -169,6 +175,39 @@ bool WaylandConnection::Pump() {
     }
   }
   return wl_display_dispatch_pending(display_) >= 0 && !Lost();
+}
+
+void WaylandConnection::HandleEventsUntil(std::chrono::nanoseconds until) {
+  using std::chrono::steady_clock;
+  for (;;) {
+    if (wl_display_dispatch_pending(display_) < 0) {
+      break;
+    }
+    wl_display_flush(display_);
+    const std::chrono::nanoseconds left = until - steady_clock::now().time_since_epoch();
+    if (left.count() <= 0) {
+      return;
+    }
+    if (wl_display_prepare_read(display_) != 0) {
+      continue;  // events came in meanwhile
+    }
+    pollfd readable{wl_display_get_fd(display_), POLLIN, 0};
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+    const timespec timeout{static_cast<std::time_t>(seconds.count()),
+                           static_cast<long>((left - seconds).count())};
+    const int ready = ppoll(&readable, 1, &timeout, nullptr);
+    if (ready > 0 && (readable.revents & POLLIN) != 0) {
+      if (wl_display_read_events(display_) < 0) {
+        break;
+      }
+    } else {
+      wl_display_cancel_read(display_);
+      if (ready > 0 || (ready < 0 && errno != EINTR)) {
+        break;  // hung up, or cannot wait on it: the key check finds out which
+      }
+    }
+  }
+  std::this_thread::sleep_until(steady_clock::time_point(until));
 }
 
 bool WaylandConnection::Lost() const { return wl_display_get_error(display_) != 0; }

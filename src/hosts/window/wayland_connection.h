@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,12 +55,16 @@ class WaylandConnection {
   // The first output's size in the compositor's units (pixels over its
   // scale); none when it has told of none.
   PixelSize OutputSize() const;
-  // The largest of the outputs' scales: pixels to a unit.
-  int Scale() const;
+  // Pixels to a unit on an output, and on the first.
+  int ScaleOf(const wl_output* output) const;
+  int FirstScale() const;
 
   // Sends what is queued and handles what the compositor sent, without
   // waiting for more. False once the connection has ended.
   bool Pump();
+  // Handles the compositor's events as they come until the steady clock
+  // reads `until`; once the connection has ended, only waits.
+  void HandleEventsUntil(std::chrono::nanoseconds until);
   bool Lost() const;
 
   // For the registry's listener.

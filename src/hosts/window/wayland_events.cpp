@@ -25,4 +25,12 @@ std::uint8_t WaylandEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t 
   return StopRequested() ? kCloseRequestCode : held;
 }
 
+std::chrono::nanoseconds WaylandWallTime::Now() {
+  return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+void WaylandWallTime::SleepUntil(std::chrono::nanoseconds when) {
+  connection_.HandleEventsUntil(when);
+}
+
 }  // namespace adcrawl::window

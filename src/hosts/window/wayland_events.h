@@ -6,6 +6,7 @@
 #include "hosts/window/window_actions.h"
 #include "platform/host_interfaces.h"
 #include "platform/key_queue.h"
+#include "platform/real_time_clock.h"
 
 namespace adcrawl::window {
 
@@ -26,6 +27,20 @@ class WaylandEvents final : public platform::KeySource {
   WaylandConnection& connection_;
   WindowActions& window_;
   platform::KeyQueue keys_;
+};
+
+// The steady clock, which while the program waits for the next retrace
+// handles the compositor's events as they come: the window sends its next
+// picture the moment the compositor has shown the last, not a frame later.
+class WaylandWallTime final : public platform::WallTime {
+ public:
+  explicit WaylandWallTime(WaylandConnection& connection) : connection_(connection) {}
+
+  std::chrono::nanoseconds Now() override;
+  void SleepUntil(std::chrono::nanoseconds when) override;
+
+ private:
+  WaylandConnection& connection_;
 };
 
 }  // namespace adcrawl::window

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
+#include "hosts/window/picture_drawer.h"
 #include "hosts/window/picture_layout.h"
+#include "platform/host_interfaces.h"
 
 struct wl_buffer;
 struct wl_callback;
@@ -16,60 +19,59 @@ struct wl_surface;
 
 namespace adcrawl::window {
 
-// Rows first..last of a picture; none when last < first.
-struct RowBand {
-  int first = 0;
-  int last = -1;
-
-  bool empty() const { return last < first; }
-  RowBand Joined(RowBand other) const;
-};
-
-// One of the buffers the compositor reads the window's pixels from.
+// One of the buffers the compositor reads the window's pixels from, and the
+// drawer that knows what it holds, so that only the rows that changed since
+// it last took a picture are drawn into it again.
 struct SharedBuffer {
   wl_buffer* buffer = nullptr;
-  std::uint8_t* pixels = nullptr;
+  SDL_Surface* view = nullptr;  // its pixels, in shared memory, as the drawer writes them
+  PictureDrawer drawer;
   bool busy = false;  // sent, and not yet given back by the compositor
-  RowBand stale;      // rows drawn since this buffer last took the picture
 };
 
-// The window's pixels in shared memory with the compositor, which costs a copy
-// of the rows that changed. The picture is drawn into Surface(), and Present()
-// hands its changed rows to the compositor in a buffer it has given back, so
-// that it never reads a half-drawn frame.
+// The window's pixels in shared memory with the compositor. The picture is
+// drawn straight into a buffer the compositor has given back, never into one
+// it may be reading, and sent once the compositor has shown the one before.
 class WaylandFramebuffer {
  public:
-  // Sets SDL's error and leaves Surface() empty when the memory cannot be had.
-  WaylandFramebuffer(wl_display* display, wl_shm* shm, wl_surface* surface, PixelSize size);
+  // `ready` is called from the connection's events whenever Ready() may
+  // have become true, with whether the compositor has just shown the last
+  // picture sent (or else given a buffer back). Sets SDL's error and leaves Valid() false when the
+  // memory cannot be had.
+  WaylandFramebuffer(wl_display* display, wl_shm* shm, wl_surface* surface, PixelSize size,
+                     std::function<void(bool shown)> ready);
   ~WaylandFramebuffer();
   WaylandFramebuffer(const WaylandFramebuffer&) = delete;
   WaylandFramebuffer& operator=(const WaylandFramebuffer&) = delete;
 
-  SDL_Surface* Surface() const { return image_; }
+  bool Valid() const { return mapping_ != nullptr; }
   PixelSize Size() const { return size_; }
-  // Sends the rows with what earlier calls could not send while the compositor
-  // held every buffer or had not yet shown the last; its releases and frames
-  // come with the connection's events.
-  void Present(RowBand rows);
+  // The compositor has shown the last picture sent and holds a buffer free.
+  bool Ready() const;
+  // Draws the picture into a free buffer and sends it. Only when Ready().
+  void Send(platform::ScreenPixels pixels, const platform::Palette& palette);
+  // Draws every buffer whole with its next picture.
+  void Refit();
 
-  // For the frame's listener: the compositor has shown the last buffer sent.
+  // For the listeners.
   void FrameDone();
+  void Released(wl_buffer* buffer);
 
  private:
   bool Allocate();
+  void Release();  // everything Allocate() made
   SharedBuffer* FreeBuffer();
 
   wl_display* display_;
   wl_shm* shm_;
   wl_surface* surface_;
   PixelSize size_;
+  std::function<void(bool shown)> ready_;
   void* mapping_ = nullptr;
   std::size_t mapping_bytes_ = 0;
   std::array<SharedBuffer, 2> buffers_{};
   SharedBuffer* last_sent_ = nullptr;
   wl_callback* frame_ = nullptr;  // until the compositor has shown the last buffer sent
-  RowBand owed_;                  // rows changed since the last buffer was sent
-  SDL_Surface* image_ = nullptr;
 };
 
 }  // namespace adcrawl::window

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -27,61 +28,88 @@ PixelSize FirstWindowSize(const WaylandConnection& connection) {
 
 }  // namespace
 
-WaylandPresenter::WaylandPresenter(WaylandConnection& connection, bool fullscreen)
+WaylandPresenter::WaylandPresenter(WaylandConnection& connection, bool fullscreen, FrameLog* log)
     : connection_(connection),
+      log_(log),
       toplevel_(connection, fullscreen),
       floating_(FirstWindowSize(connection)) {
   Configure();
-  SDL_Surface* surface = drawer_.Surface();
-  // Black at once, so that the window maps before the first picture.
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  framebuffer_->Present({0, surface->h - 1});
 }
 
 void WaylandPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
+  Post({pixels, &palette, 0}, 0);
+}
+
+void WaylandPresenter::Post(const platform::Frame& frame, std::uint64_t made) {
   if (connection_.Lost()) {
     throw std::runtime_error(kLostWaylandDisplay);
   }
+  std::copy(frame.pixels.begin(), frame.pixels.end(), newest_.pixels.begin());
+  newest_.palette = *frame.palette;
+  newest_.retrace = frame.retrace;
+  newest_.made = made;
+  newest_sent_ = false;
   Configure();
-  const SDL_Rect drawn = drawer_.Draw(pixels, palette);
-  framebuffer_->Present(drawn.h > 0 ? RowBand{drawn.y, drawn.y + drawn.h - 1} : RowBand{});
+  SendNewest();
 }
 
-void WaylandPresenter::Relayout() { drawer_.Fit(drawer_.Surface()); }
+void WaylandPresenter::SendNewest() {
+  if (newest_sent_ || !framebuffer_->Ready()) {
+    return;
+  }
+  framebuffer_->Send(newest_.pixels, newest_.palette);
+  newest_sent_ = true;
+  sent_ = newest_;
+}
+
+void WaylandPresenter::Ready(bool shown) {
+  if (shown && sent_) {
+    if (log_ != nullptr && sent_->retrace != 0) {
+      log_->Record(sent_->retrace, sent_->made);
+    }
+    sent_.reset();
+  }
+  // Not configured here: the framebuffer this comes from must outlive the call.
+  SendNewest();
+}
+
+void WaylandPresenter::Relayout() { framebuffer_->Refit(); }
 
 void WaylandPresenter::ToggleFullscreen() { toplevel_.SetFullscreen(!fullscreen_); }
 
 void WaylandPresenter::Configure() {
-  const std::optional<WaylandToplevel::Configure> configure = toplevel_.TakeConfigure();
-  if (!configure) {
+  if (const std::optional<WaylandToplevel::Configure> configure = toplevel_.TakeConfigure()) {
+    fullscreen_ = configure->fullscreen;
+    size_ = configure->size;
+    if (size_.width <= 0 || size_.height <= 0) {
+      size_ = fullscreen_ ? OutputSize(connection_) : floating_;
+    } else if (!configure->fixed) {
+      floating_ = size_;  // where the person at the screen dragged its edges
+    }
+    toplevel_.Acknowledge(*configure);
+    if (framebuffer_) {
+      // Drawn whole, and sent, with the next picture, for the new state to
+      // take effect even at the same size.
+      framebuffer_->Refit();
+    }
+  }
+  const int scale = toplevel_.Scale();
+  const PixelSize pixels{size_.width * scale, size_.height * scale};
+  if (framebuffer_ && framebuffer_->Size() == pixels) {
     return;
   }
-  fullscreen_ = configure->fullscreen;
-  PixelSize size = configure->size;
-  if (size.width <= 0 || size.height <= 0) {
-    size = fullscreen_ ? OutputSize(connection_) : floating_;
-  } else if (!configure->fixed) {
-    floating_ = size;  // where the person at the screen dragged its edges
+  framebuffer_.reset();  // its buffers go before the new ones are made
+  framebuffer_.emplace(connection_.Display(), connection_.SharedMemory(), toplevel_.Surface(),
+                       pixels, [this](bool shown) { Ready(shown); });
+  if (!framebuffer_->Valid()) {
+    framebuffer_.reset();
+    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   }
-  const int scale = connection_.Scale();
-  const PixelSize pixels{size.width * scale, size.height * scale};
-  if (!framebuffer_ || framebuffer_->Size() != pixels) {
-    framebuffer_.reset();  // its buffers go before the new ones are made
-    framebuffer_.emplace(connection_.Display(), connection_.SharedMemory(), toplevel_.Surface(),
-                         pixels);
-    if (!framebuffer_->Surface()) {
-      framebuffer_.reset();
-      throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-    }
-    if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(toplevel_.Surface())) >=
-        WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
-      wl_surface_set_buffer_scale(toplevel_.Surface(), scale);
-    }
+  sent_.reset();  // its frame event, if still to come, went with the old buffers
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(toplevel_.Surface())) >=
+      WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
+    wl_surface_set_buffer_scale(toplevel_.Surface(), scale);
   }
-  toplevel_.Acknowledge(*configure);
-  // Drawn whole, and committed, with the next picture, for the new state to
-  // take effect even at the same size.
-  drawer_.Fit(framebuffer_->Surface());
 }
 
 }  // namespace adcrawl::window

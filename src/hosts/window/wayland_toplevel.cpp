@@ -2,6 +2,7 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -42,11 +43,21 @@ void SurfaceConfigure(void* data, xdg_surface* /*surface*/, std::uint32_t serial
 
 constexpr xdg_surface_listener kSurfaceListener{SurfaceConfigure};
 
+void Enter(void* data, wl_surface* /*surface*/, wl_output* output) {
+  ToplevelOf(data).Entered(output);
+}
+void Leave(void* data, wl_surface* /*surface*/, wl_output* output) {
+  ToplevelOf(data).Left(output);
+}
+
+constexpr wl_surface_listener kWindowSurfaceListener{Enter, Leave};
+
 }  // namespace
 
 WaylandToplevel::WaylandToplevel(WaylandConnection& connection, bool fullscreen)
     : connection_(connection) {
   surface_ = wl_compositor_create_surface(connection.Compositor());
+  wl_surface_add_listener(surface_, &kWindowSurfaceListener, this);
   shell_surface_ = xdg_wm_base_get_xdg_surface(connection.Shell(), surface_);
   xdg_surface_add_listener(shell_surface_, &kSurfaceListener, this);
   toplevel_ = xdg_surface_get_toplevel(shell_surface_);
@@ -95,6 +106,21 @@ void WaylandToplevel::SetFullscreen(bool fullscreen) {
   } else {
     xdg_toplevel_unset_fullscreen(toplevel_);
   }
+}
+
+int WaylandToplevel::Scale() const {
+  if (outputs_.empty()) {
+    return connection_.FirstScale();
+  }
+  int scale = 1;
+  for (wl_output* output : outputs_) {
+    scale = std::max(scale, connection_.ScaleOf(output));
+  }
+  return scale;
+}
+
+void WaylandToplevel::Left(wl_output* output) {
+  outputs_.erase(std::remove(outputs_.begin(), outputs_.end(), output), outputs_.end());
 }
 
 void WaylandToplevel::NoteToplevel(PixelSize size, bool fullscreen, bool fixed) {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "hosts/window/picture_layout.h"
 #include "hosts/window/wayland_connection.h"
 
+struct wl_output;
 struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -37,11 +39,16 @@ class WaylandToplevel {
 
   wl_surface* Surface() const { return surface_; }
   void SetFullscreen(bool fullscreen);
+  // Pixels to a unit for the window's buffers: the largest scale of the
+  // outputs it is on; before it is on any, the first output's.
+  int Scale() const;
 
   // For the listeners.
   void NoteToplevel(PixelSize size, bool fullscreen, bool fixed);
   void NoteConfigure(std::uint32_t serial);
   void RequestClose() { connection_.Input().RequestClose(); }
+  void Entered(wl_output* output) { outputs_.push_back(output); }
+  void Left(wl_output* output);
 
  private:
   WaylandConnection& connection_;
@@ -51,6 +58,7 @@ class WaylandToplevel {
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
   Configure told_;  // by the toplevel's events, until its surface's configure ends them
   std::optional<Configure> pending_;
+  std::vector<wl_output*> outputs_;  // that the window is on
 };
 
 }  // namespace adcrawl::window

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "hosts/window/stop_signals.h"
 #include "hosts/window/wayland_presenter.h"
@@ -22,13 +23,18 @@ void WindowSink::ShowFrame(const platform::Frame& frame) {
     thread_->Post(frame);
     return;
   }
+  ++pictures_;
   try {
+    if (wayland_presenter_ != nullptr) {
+      wayland_presenter_->Post(frame, pictures_);  // which logs what the compositor shows
+      return;
+    }
     presenter_->Show(frame.pixels, *frame.palette);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }
   if (log_ != nullptr) {
-    log_->Record(frame.retrace, ++pictures_);
+    log_->Record(frame.retrace, pictures_);
   }
 }
 
@@ -39,7 +45,9 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   NoteProgress();
   try {
     if (wayland_ != nullptr) {
-      presenter_ = std::make_unique<WaylandPresenter>(*wayland_, fullscreen_);
+      auto presenter = std::make_unique<WaylandPresenter>(*wayland_, fullscreen_, log_);
+      wayland_presenter_ = presenter.get();
+      presenter_ = std::move(presenter);
     } else {
       presenter_ = std::make_unique<WindowPresenter>(fullscreen_, handed_over_);
     }

@@ -8,6 +8,7 @@
 #include "hosts/window/presenter.h"
 #include "hosts/window/presenter_thread.h"
 #include "hosts/window/wayland_connection.h"
+#include "hosts/window/wayland_presenter.h"
 #include "hosts/window/window_actions.h"
 #include "platform/host_interfaces.h"
 
@@ -39,8 +40,9 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
   WaylandConnection* wayland_;
   std::optional<unsigned long> handed_over_;
   std::unique_ptr<Presenter> presenter_;
-  std::optional<PresenterThread> thread_;  // after presenter_, which it draws with
-  std::uint64_t pictures_ = 0;             // shown here, without a thread
+  WaylandPresenter* wayland_presenter_ = nullptr;  // presenter_, where it is one
+  std::optional<PresenterThread> thread_;          // after presenter_, which it draws with
+  std::uint64_t pictures_ = 0;                     // made, where there is no thread
 };
 
 }  // namespace adcrawl::window
