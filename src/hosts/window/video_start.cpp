@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "hosts/common/printable_text.h"
 #include "hosts/window/quiet_standard_error.h"
 #include "hosts/window/stop_signals.h"
 #include "hosts/window/x11_display.h"
@@ -36,10 +37,31 @@ std::string WaylandName() {
   return name != nullptr && *name != '\0' ? name : "wayland-0";
 }
 
+// A compositor's socket named other than by a whole path lies in XDG_RUNTIME_DIR.
+std::string UnfoundRuntimeDir() {
+  if (WaylandName().front() == '/') {
+    return {};
+  }
+  const char* folder = std::getenv("XDG_RUNTIME_DIR");
+  if (folder == nullptr || *folder == '\0') {
+    return "XDG_RUNTIME_DIR, where its socket would be, is not set";
+  }
+  if (*folder != '/') {
+    return "XDG_RUNTIME_DIR, where its socket would be, is \"" + hosts::PrintableText(folder) +
+           "\", not a whole path";
+  }
+  return {};
+}
+
 std::string WaylandFailure(const std::string& lacking) {
-  return "the Wayland compositor \"" + WaylandName() + "\" " +
-         (lacking.empty() ? "is not there or refused adcrawl"
-                          : "offers no " + lacking + ", which adcrawl's window needs");
+  const std::string compositor =
+      "the Wayland compositor \"" + hosts::PrintableText(WaylandName()) + "\" ";
+  if (!lacking.empty()) {
+    return compositor + "offers no " + lacking + ", which adcrawl's window needs";
+  }
+  const std::string unfound = UnfoundRuntimeDir();
+  return compositor +
+         (unfound.empty() ? "is not there or refused adcrawl" : "cannot be found: " + unfound);
 }
 
 const char* Unnamed(const char* value) { return value == nullptr ? "not set" : "empty"; }
@@ -60,7 +82,8 @@ std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lackin
   }
   std::string reason;
   if (x_named) {
-    reason = std::string("the X server \"") + x_display + "\" is not there or refused adcrawl";
+    reason =
+        "the X server \"" + hosts::PrintableText(x_display) + "\" is not there or refused adcrawl";
   }
   if (wayland_named || !wayland_lacking.empty()) {
     reason += (x_named ? ", and " : "") + WaylandFailure(wayland_lacking);
@@ -88,7 +111,7 @@ std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& waylan
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if (named != nullptr && *named != '\0') {
     std::istringstream drivers(named);
-    std::string failure = std::string(named) + " not available";
+    std::string failure = hosts::PrintableText(named) + " not available";
     for (std::string driver; std::getline(drivers, driver, ',');) {
       // An empty entry names no driver; handed to SDL it would mean any,
       // SDL's own Wayland driver among them.
@@ -98,7 +121,8 @@ std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& waylan
       if (Open(driver.c_str(), wayland, lacking)) {
         return std::nullopt;
       }
-      failure = IsWayland(driver) ? WaylandFailure(lacking) : SDL_GetError();
+      // SDL names the driver it was given in its own words.
+      failure = IsWayland(driver) ? WaylandFailure(lacking) : hosts::PrintableText(SDL_GetError());
     }
     return failure;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -64,10 +65,15 @@ Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface& inter
       wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
 }
 
+// libwayland's own lines (no XDG_RUNTIME_DIR, a protocol error) tell on
+// standard error what adcrawl's one line about the display says.
+void Unsaid(const char* /*format*/, va_list /*arguments*/) {}
+
 }  // namespace
 
 std::unique_ptr<WaylandConnection> WaylandConnection::Open(std::string& lacking) {
   lacking.clear();
+  wl_log_set_handler_client(Unsaid);
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) {
     return nullptr;

@@ -87,7 +87,10 @@ WaylandToplevel::~WaylandToplevel() {
   xdg_toplevel_destroy(toplevel_);
   xdg_surface_destroy(shell_surface_);
   wl_surface_destroy(surface_);
-  wl_display_flush(connection_.Display());
+  // Until the compositor has taken the window away: one that has stopped
+  // answering holds adcrawl here, as a stopped X server does, and the stop
+  // signals' watchdog ends it with its line.
+  wl_display_roundtrip(connection_.Display());
 }
 
 std::optional<WaylandToplevel::Configure> WaylandToplevel::TakeConfigure() {
