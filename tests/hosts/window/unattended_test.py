@@ -217,6 +217,23 @@ def compositor_killed(process, compositor, server, *_):
     expect_exit(process, 1, LOST)
 
 
+def compositor_stopped(number):
+    """weston stops answering (SIGSTOP), then the signal comes: as with a stopped
+    X server, adcrawl ends with one line and 1."""
+    def action(process, compositor, server, *_):
+        compositor.send_signal(signal.SIGSTOP)
+        try:
+            wait_for(lambda: process_state(compositor.pid) == "T", "stopped compositor")
+            signalled = time.monotonic()
+            process.send_signal(number)
+            expect_exit(process, 1, LOST + "it does not answer; ended by " +
+                        signal.Signals(number).name)
+            print(f"ended {time.monotonic() - signalled:.2f} s after the signal")
+        finally:
+            compositor.send_signal(signal.SIGCONT)
+    return action
+
+
 def fills_the_kiosk(process, compositor, server, helpers, log_path, workdir):
     """weston's kiosk shell makes the window cover its output: the picture fills
     it at 4:3 between black bars. weston's output is a window on the X server."""
@@ -482,6 +499,112 @@ def cage(arguments, driver=None):
     return case
 
 
+# --- The picture rate: as many pictures as the output refreshes -------------
+
+PROGRAM_RATE = 70.086
+RATE_TOLERANCE = 0.10
+RATE_PICTURES = 210  # made by the program while the shown ones are counted
+SWAY_SETTINGS = "output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz\n"
+
+
+def shown_share(log_path, start):
+    """Of the pictures the program made after its `start`th, the share the
+    compositor showed: the program's own pace, whatever the machine's load,
+    times this share gives the compositor's."""
+    with open(log_path) as log:
+        entries = [tuple(map(int, line.split())) for line in log if line.endswith("\n")]
+    entries = [entry for entry in entries if entry[2] > start]
+    if len(entries) < 2:
+        return 0.0, 0
+    made = entries[-1][2] - entries[0][2]
+    return (len(entries) - 1) / made, made
+
+
+def picture_rate(compositor, hz):
+    """The Wayland window on a headless output refreshing `hz` times a second:
+    the compositor takes a picture at each refresh, up to the program's rate."""
+    def case(adcrawl, helpers, workdir):
+        need(compositor)
+        with unprivileged(adcrawl) as (user, as_user, program, sanitizer), \
+                private_runtime_dir(user) as runtime:
+            log_path = os.path.join(runtime, "frames.log")
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
+                   "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
+                   "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", **sanitizer}
+            client = [program]
+            if compositor == "sway":
+                settings = os.path.join(runtime, "sway.conf")
+                with open(settings, "w") as file:
+                    file.write(SWAY_SETTINGS.format(width=KIOSK_OUTPUT[0],
+                                                    height=KIOSK_OUTPUT[1], hz=hz))
+                os.chmod(settings, 0o644)
+                command = ["sway", "-c", settings]
+            else:  # cage's headless output refreshes at 60 Hz, which it cannot change
+                command = ["cage", "--", "sh", "-c", 'exec sleep 600']
+            server = subprocess.Popen([*as_user, *command], env=env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+            process = None
+            try:
+                wait_for(lambda: glob.glob(os.path.join(runtime, "wayland-*[0-9]")) or
+                         server.poll() is not None, f"{compositor}'s socket")
+                if server.poll() is not None:
+                    skip(f"{compositor} did not start here")
+                socket = os.path.basename(glob.glob(os.path.join(runtime, "wayland-*[0-9]"))[0])
+                process = subprocess.Popen(
+                    [*as_user, *client],
+                    env={**env, "WAYLAND_DISPLAY": socket, "SDL_VIDEODRIVER": "wayland",
+                         "ADCRAWL_FRAME_LOG": log_path},
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                wait_while_running(process, log_path, 70, f"in {compositor}")
+                start = last_made(log_path)
+                wait_for(lambda: last_made(log_path) >= start + RATE_PICTURES or
+                         process.poll() is not None, f"{RATE_PICTURES} pictures more")
+                share, made = shown_share(log_path, start)
+                expected = min(hz, PROGRAM_RATE)
+                print(f"{compositor} at {hz} Hz: {share * PROGRAM_RATE:.1f} pictures a second "
+                      f"at the program's pace ({share:.3f} of {made} made), goal {expected}")
+                if abs(share * PROGRAM_RATE - expected) > RATE_TOLERANCE * expected:
+                    raise Failure(f"{share * PROGRAM_RATE:.1f} pictures a second, "
+                                  f"not {expected} within {RATE_TOLERANCE:.0%}")
+                process.send_signal(signal.SIGTERM)
+                expect_exit(process, 0, None)
+            finally:
+                if process is not None:
+                    ended(process)
+                ended(server)
+    return case
+
+
+def last_made(log_path):
+    try:
+        with open(log_path) as log:
+            lines = [line for line in log if line.endswith("\n")]
+    except FileNotFoundError:
+        return 0
+    return int(lines[-1].split()[2]) if lines else 0
+
+
+# --- One line of our own for every failure to find the display --------------
+
+def display_refused(variables, line):
+    """No compositor reached: one line, exactly, and 1; libwayland's own line
+    stays off standard error, and values from the environment are escaped."""
+    def case(adcrawl, helpers, workdir):
+        env = user_environment(**{key: value.replace("{folder}", workdir)
+                                  for key, value in variables.items()})
+        process = subprocess.Popen([adcrawl], env=env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        try:
+            _, err = process.communicate(timeout=EXIT_TIMEOUT)
+        finally:
+            ended(process)
+        lines = err.decode().splitlines()
+        print(f"status {process.returncode}, stderr: {lines}")
+        if process.returncode != 1 or lines != [line]:
+            raise Failure(f"not status 1 and {[line]}")
+    return case
+
+
 # --- Screensaver ------------------------------------------------------------
 
 def xwd(env, window):
@@ -615,6 +738,24 @@ def xscreensaver(adcrawl, helpers, workdir):
 
 
 MISSING = CANNOT_OPEN + "there is no X window "
+WAYLAND_ZERO = 'the Wayland compositor "wayland-0" '
+DISPLAY_REFUSALS = [
+    ("no_runtime_dir", {"SDL_VIDEODRIVER": "wayland"},
+     WAYLAND_ZERO + "cannot be found: XDG_RUNTIME_DIR, where its socket would be, is not set"),
+    ("relative_runtime_dir", {"SDL_VIDEODRIVER": "wayland", "XDG_RUNTIME_DIR": "run"},
+     WAYLAND_ZERO + 'cannot be found: XDG_RUNTIME_DIR, where its socket would be, is "run", '
+     "not a whole path"),
+    ("no_compositor", {"SDL_VIDEODRIVER": "wayland", "XDG_RUNTIME_DIR": "{folder}"},
+     WAYLAND_ZERO + "is not there or refused adcrawl"),
+    ("display_newline", {"WAYLAND_DISPLAY": "a\nb", "XDG_RUNTIME_DIR": "{folder}"},
+     'the Wayland compositor "a\\nb" is not there or refused adcrawl'),
+    ("display_escape", {"WAYLAND_DISPLAY": "\x1b[2J\u202e", "XDG_RUNTIME_DIR": "{folder}"},
+     'the Wayland compositor "\\x1b[2J\\xe2\\x80\\xae" is not there or refused adcrawl'),
+    ("driver_escape", {"SDL_VIDEODRIVER": "x11\x1b[31m"}, "x11\\x1b[31m not available"),
+    ("driver_newline", {"SDL_VIDEODRIVER": "way\nland"}, "way\\nland not available"),
+    ("x_display_newline", {"DISPLAY": ":9\n9"},
+     'the X server ":9\\n9" is not there or refused adcrawl'),
+]
 CASES = {
     "wayland_seatless": seatless(),
     "wayland_seatless_empty_driver": seatless("x11,,wayland"),
@@ -623,12 +764,19 @@ CASES = {
     "wayland_record_key": on_weston_with_seat(untranslated_key_pressed("XF86AudioRecord")),
     "wayland_eacute_key": on_weston_with_seat(untranslated_key_pressed("eacute")),
     "wayland_compositor_killed": on_weston_with_seat(compositor_killed),
+    "wayland_stopped_compositor_sigterm": on_weston_with_seat(compositor_stopped(signal.SIGTERM)),
+    "wayland_stopped_compositor_sighup": on_weston_with_seat(compositor_stopped(signal.SIGHUP)),
     "wayland_kiosk_shell": on_weston_with_seat(fills_the_kiosk, shell="kiosk"),
     "wayland_turned_output": turned_output,
     "cage": cage([]),
     "cage_fullscreen": cage(["--fullscreen"]),
     "cage_wayland": cage([], "wayland"),
     "cage_wayland_fullscreen": cage(["--fullscreen"], "wayland"),
+    "wayland_rate_cage_60": picture_rate("cage", 60),
+    "wayland_rate_sway_60": picture_rate("sway", 60),
+    "wayland_rate_sway_144": picture_rate("sway", 144),
+    **{f"wayland_refused_{name}": display_refused(variables, CANNOT_OPEN + reason)
+       for name, variables, reason in DISPLAY_REFUSALS},
     "screensaver_root": handed_over(lambda window: ["-root"], lambda window: hex(window)),
     "screensaver_window_id": handed_over(lambda window: ["-window-id", str(window)]),
     "screensaver_missing_window": refused_window(["-window-id", "0x3fffff"], None, MISSING),
