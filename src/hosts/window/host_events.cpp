@@ -4,6 +4,7 @@
 
 #include "hosts/window/scan_codes.h"
 #include "hosts/window/stop_signals.h"
+#include "hosts/window/window_presenter.h"
 #include "hosts/window/x11_display.h"
 
 namespace adcrawl::window {
@@ -14,7 +15,10 @@ HostEvents::HostEvents(WindowActions& window) : window_(window) {
 
 std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
   NoteProgress();
-  SDL_PumpEvents();
+  {
+    const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+    SDL_PumpEvents();
+  }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     if (const std::optional<std::uint8_t> sent = Handle(event)) {

@@ -100,6 +100,11 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
+std::unique_lock<std::mutex> HoldSdlWindow() {
+  static std::mutex window_state;
+  return std::unique_lock<std::mutex>(window_state);
+}
+
 WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over)
     : windowed_(DefaultWindowPlace()) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
@@ -183,17 +188,38 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
   if (X11WindowLost()) {
     throw std::runtime_error("lost the display: another program destroyed the window");
   }
-  const SDL_Rect drawn = drawer_.Draw(pixels, palette);
-  if (send_whole_frames_ && drawer_.Surface()) {
-    SDL_UpdateWindowSurface(window_.get());
-  } else if (drawn.w > 0) {
-    SDL_UpdateWindowSurfaceRects(window_.get(), &drawn, 1);
+  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+  const SDL_Surface* surface = drawer_.Surface();
+  PixelSize size;
+  SDL_GetWindowSizeInPixels(window_.get(), &size.width, &size.height);
+  if (!surface || size != PixelSize{surface->w, surface->h}) {
+    Refit();
+  }
+  // A resize back to the size drawn for leaves the size alike, and SDL's
+  // surface gone all the same.
+  if (!DrawAndSend(pixels, palette)) {
+    Refit();
+    DrawAndSend(pixels, palette);
   }
 }
 
-void WindowPresenter::Relayout() { drawer_.Fit(SDL_GetWindowSurface(window_.get())); }
+bool WindowPresenter::DrawAndSend(platform::ScreenPixels pixels, const platform::Palette& palette) {
+  const SDL_Rect drawn = drawer_.Draw(pixels, palette);
+  if (send_whole_frames_ && drawer_.Surface()) {
+    return SDL_UpdateWindowSurface(window_.get()) == 0;
+  }
+  return drawn.w <= 0 || SDL_UpdateWindowSurfaceRects(window_.get(), &drawn, 1) == 0;
+}
+
+void WindowPresenter::Relayout() {
+  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+  Refit();
+}
+
+void WindowPresenter::Refit() { drawer_.Fit(SDL_GetWindowSurface(window_.get())); }
 
 void WindowPresenter::ToggleFullscreen() {
+  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
   SDL_Window* window = window_.get();
   if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
     SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
@@ -211,6 +237,7 @@ void WindowPresenter::ToggleFullscreen() {
 }
 
 void WindowPresenter::KeepOnScreen() {
+  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
   SDL_Window* window = window_.get();
   Borders frame;
   if (SDL_GetTicks64() > returning_until_ ||

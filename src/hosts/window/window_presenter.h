@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "hosts/window/picture_drawer.h"
@@ -10,6 +11,11 @@
 #include "hosts/window/presenter.h"
 
 namespace adcrawl::window {
+
+// SDL keeps a window's size and surface unguarded, and takes a new size in
+// SDL_PumpEvents: the thread that pumps and the one that draws hold this in
+// turn, so a picture is drawn and sent for the size the window has meanwhile.
+std::unique_lock<std::mutex> HoldSdlWindow();
 
 // The desktop window that SDL opens, and the drawing of the emulated screen
 // into its surface. Only the rows that changed since the last picture are sent
@@ -36,6 +42,10 @@ class WindowPresenter final : public Presenter {
   };
 
   void OpenWindow(PixelSize size, Uint32 flags);
+  // Relayout() with the window held.
+  void Refit();
+  // Draws the picture and sends what changed; false when SDL had dropped the surface.
+  bool DrawAndSend(platform::ScreenPixels pixels, const platform::Palette& palette);
   void Place(const SDL_Rect& place);
   void AdoptWindow(unsigned long handed_over);
 

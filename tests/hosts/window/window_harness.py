@@ -41,8 +41,15 @@ class ClientMessage(ctypes.Structure):
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
 
 
+class MapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("event", ctypes.c_ulong), ("window", ctypes.c_ulong),
+                ("override_redirect", ctypes.c_int)]
+
+
 class XEvent(ctypes.Union):
-    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("client", ClientMessage), ("map", MapEvent), ("pad", ctypes.c_long * 24)]
 
 
 DISPLAY, WINDOW, ATOM = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong
@@ -72,7 +79,8 @@ XLIB_CALLS = {  # name: result, arguments
     "XCheckTypedWindowEvent": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_int, OUT(XEvent)]),
 }
 KEY_PRESS, CLIENT_MESSAGE, MAP_NOTIFY = 2, 33, 19
-KEY_PRESS_MASK, STRUCTURE_NOTIFY_MASK = 1, 1 << 17
+KEY_PRESS_MASK, STRUCTURE_NOTIFY_MASK, SUBSTRUCTURE_NOTIFY_MASK = 1, 1 << 17, 1 << 19
+KEYCODE_A = 38  # on the X server's own keymap
 
 
 class X11:
@@ -143,6 +151,23 @@ class X11:
         for pressed in (1, 0):
             self.xtest.XTestFakeKeyEvent(self.display, keycode, pressed, 0)
         self.lib.XSync(self.display, 0)
+
+    def watch_maps(self):
+        """From now on, mapped_window() tells of windows mapped on the screen."""
+        self.lib.XSelectInput(self.display, self.root(), SUBSTRUCTURE_NOTIFY_MASK)
+        self.lib.XSync(self.display, 0)
+
+    def mapped_window(self, seconds):
+        """The next window mapped on the screen within the time, as soon as it is, or None."""
+        event = XEvent()
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.lib.XSync(self.display, 0)
+            if self.lib.XCheckTypedWindowEvent(self.display, self.root(), MAP_NOTIFY,
+                                               ctypes.byref(event)):
+                return event.map.window
+            time.sleep(0.001)
+        return None
 
     def arrived(self, window, kind, seconds):
         """Whether an event of the kind comes for the window within the time."""

@@ -19,7 +19,7 @@ import tempfile
 import time
 import typing
 
-from window_harness import X11, Failure, ended, run_case, skip
+from window_harness import KEYCODE_A, X11, Failure, ended, run_case, skip
 
 SCREEN_24 = "1280x1024x24"
 STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
@@ -103,7 +103,7 @@ def xdotool(env, *args):
 class Run:
     """One run of adcrawl in a window on a server."""
 
-    def __init__(self, adcrawl, server, arguments, workdir, closed=(), message=None):
+    def __init__(self, adcrawl, server, arguments, workdir, closed=(), message=None, find=True):
         self.server = server
         self.message = message
         self.log_path = os.path.join(workdir, "frames.log")
@@ -113,7 +113,7 @@ class Run:
             self.process = subprocess.Popen([adcrawl, *arguments], env=self.env,
                                             stdout=stdout, stderr=subprocess.PIPE,
                                             preexec_fn=lambda: [os.close(fd) for fd in closed])
-        self.window = self.find_window()
+        self.window = self.find_window() if find else None
 
     def xdotool(self, *args):
         return xdotool(self.env, *args)
@@ -138,9 +138,17 @@ class Run:
     def frames_run(self):
         return frames_run(self.log_path)
 
+    def check_running(self):
+        """A run that ended is a failure of its own, not a picture that stalled."""
+        if self.process.poll() is not None:
+            raise Failure(f"adcrawl ended after {self.frames_shown()} frames: status "
+                          f"{self.process.returncode}, stderr: "
+                          f"{self.process.stderr.read().decode().splitlines()}")
+
     def wait_for_frames(self, count):
         deadline = time.monotonic() + STARTUP_TIMEOUT
         while self.frames_shown() < count:
+            self.check_running()
             if time.monotonic() > deadline:
                 raise Failure(f"only {self.frames_shown()} frames shown")
             time.sleep(0.05)
@@ -211,11 +219,17 @@ VISUAL_CLASSES = {0: "StaticGray", 1: "GrayScale", 2: "StaticColor", 3: "PseudoC
                   TRUE_COLOR: "TrueColor", DIRECT_COLOR: "DirectColor"}
 
 
+def eight_bit_channels(colour):
+    return colour
+
+
 class Screenshot(typing.NamedTuple):
     width: int
     height: int
     pixel: typing.Callable  # (x, y) -> 8-bit (r, g, b), read as a viewer of the dump reads it
     visual_class: int
+    # 8-bit (r, g, b) -> as the window's channels hold and show it
+    held: typing.Callable = eight_bit_channels
 
 
 def parse_xwd(data):
@@ -244,7 +258,12 @@ def parse_xwd(data):
             return tuple(colour_map[level][channel] >> 8 for channel, level in enumerate(levels))
         return tuple(level * 255 // top for level, top in zip(levels, tops))
 
-    return Screenshot(width, height, pixel, visual_class)
+    def held(colour):
+        # Fewer bits a channel keep the top ones.
+        return tuple((level >> (8 - top.bit_length())) * 255 // top
+                     for level, top in zip(colour, tops))
+
+    return Screenshot(width, height, pixel, visual_class, held)
 
 
 def picture_rect(width, height):
@@ -308,8 +327,10 @@ def misses(samples, pair, colours, tolerance=COLOUR_TOLERANCE):
 
 def check_picture(shot, frames, colours, exact=False):
     """The window shows one of the frames, at 4:3 between black bars; `exact`:
-    every source pixel's centre in the exact colour."""
-    width, height, pixel, visual_class = shot
+    every source pixel's centre in the exact colour, as the window's depth holds it."""
+    width, height, pixel, visual_class, held = shot
+    if exact:
+        colours = [held(colour) for colour in colours]
     print(f"visual class {VISUAL_CLASSES.get(visual_class, visual_class)}")
     if visual_class != TRUE_COLOR:
         raise Failure("the window's visual is not TrueColor")
@@ -438,6 +459,32 @@ def exact_below_twice(run, helpers, workdir):
         width, height, *_ = check_shows_the_crawl(run, helpers, workdir, exact=True)
         if (width, height) != size:
             raise Failure(f"resized window is {width} x {height}")
+    press_key(run)
+
+
+RESIZES = 1000
+RESIZE_PAUSE = 0.05  # seconds, at most, between two resizes
+SMALLEST, LARGEST = (320, 240), (1280, 960)
+LARGE = (640, 480)  # from here up a new surface takes long enough to be resized again meanwhile
+
+
+def resized_often(run, helpers, workdir):
+    """Resized a thousand times at random moments, the window goes on showing
+    the crawl, exact at its last size."""
+    x11 = X11(run.server.display)
+    try:
+        for _ in range(RESIZES):
+            run.check_running()
+            size = [random.randint(low, high) for low, high in zip(LARGE, LARGEST)]
+            x11.resize(int(run.window), *size)
+            time.sleep(random.uniform(0, RESIZE_PAUSE))
+    finally:
+        x11.close()
+    run.wait_for_frames(run.frames_shown() + 10)
+    width, height, *_ = check_shows_the_crawl(run, helpers, workdir, exact=True)
+    print(f"{RESIZES} resizes, the last to {width} x {height}")
+    if [width, height] != size:
+        raise Failure(f"the window is {width} x {height}, not {size[0]} x {size[1]}")
     press_key(run)
 
 
@@ -579,6 +626,10 @@ WINDOW_CASES = {
     "depth15": WindowCase(shows_picture, screen="1280x1024x15"),
     "depth16": WindowCase(shows_picture, screen="1280x1024x16"),
     "depth30": WindowCase(shows_picture, screen="1280x1024x30"),
+    "resized_depth16": WindowCase(resized_often, screen="1280x1024x16"),
+    "resized_depth24": WindowCase(resized_often),
+    "resized_depth30": WindowCase(resized_often, screen="1280x1024x30"),
+    "resized_wm": WindowCase(resized_often, window_manager=True),
     "fullscreen": WindowCase(covers_the_screen, arguments=["--fullscreen", *IGNORED_ARGUMENTS]),
     "fullscreen_abbreviated": WindowCase(covers_the_screen, arguments=["x", "--full"]),
     "fullscreen_left": WindowCase(leaves_fullscreen((1366, 768), (960, 720)), screen="1366x768x24",
@@ -898,6 +949,42 @@ def stopped_server_starting(adcrawl):
         check_lines(lines, CANNOT_OPEN)
 
 
+STARTS = 40
+START_STEP = 0.005  # seconds between the moments the starts are resized at
+
+
+def resized_starting(adcrawl):
+    """Resized at moments from 0 to 195 ms after its window maps, every run
+    goes on showing the crawl and ends on a key with 0."""
+    with tempfile.TemporaryDirectory() as workdir, xvfb(SCREEN_24) as server:
+        x11 = X11(server.display)  # kept connected, so the server does not reset between runs
+        try:
+            x11.watch_maps()
+            for start in range(STARTS):
+                rundir = os.path.join(workdir, str(start))
+                os.mkdir(rundir)
+                run = Run(adcrawl, server, [], rundir, find=False)
+                try:
+                    window = x11.mapped_window(STARTUP_TIMEOUT)
+                    if window is None:
+                        raise Failure("no window appeared")
+                    time.sleep(start * START_STEP)
+                    size = [random.randint(low, high) for low, high in zip(SMALLEST, LARGEST)]
+                    x11.resize(window, *size)
+                    shown = run.frames_shown()
+                    run.wait_for_frames(shown + 10)
+                    print(f"resized {start * START_STEP * 1000:.0f} ms after the map to "
+                          f"{size[0]} x {size[1]}, {shown} frames shown by then")
+                    x11.focus(window)
+                    x11.tap(KEYCODE_A)
+                    run.expect_exit(0, None)
+                finally:
+                    run.stop()
+        finally:
+            x11.close()
+    print(f"{STARTS} starts: each showed the crawl after its resize and ended on a key")
+
+
 @dataclasses.dataclass
 class Helpers:
     frames: str
@@ -909,6 +996,8 @@ def main(case, adcrawl, frames_helper, icon_helper):
         server_killed_starting(adcrawl)
     elif case == "stopped_server_starting":
         stopped_server_starting(adcrawl)
+    elif case == "resized_starting":
+        resized_starting(adcrawl)
     elif case == "keycodes":
         keycode_sweep(adcrawl)
     elif case in PLAIN_CASES:
