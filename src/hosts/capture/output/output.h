@@ -159,7 +159,9 @@ class PrivateFolder {
   // Throws IoError where a file of that name is already there.
   std::unique_ptr<OutputFile> Create(const std::string& name);
   // After the last file: their data made durable, and nothing in the way of
-  // the commit. A file replaced keeps its permission bits.
+  // the commit. A file replaced keeps its owner, group, mode and extended
+  // attributes, as an OutputFile's does; new files get what the destination
+  // gives its own, and a destination made here is made as mkdir would.
   void Finish();
   // Moves the files into the destination; what they replace is kept in the
   // private folder until it goes. Where a move fails, those before it are
@@ -169,6 +171,8 @@ class PrivateFolder {
   void Revert();
 
  private:
+  // Makes our folder in `place`, where it is to be.
+  void MakeIn(const UniqueFd& place);
   // Whether our folder is still at its name beside the destination.
   bool StillAtItsName() const;
   void RemoveItsName() const;

@@ -24,16 +24,6 @@ constexpr mode_t kNewFilePermissions = 0666;
 
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// The owner and group where allowed, then the mode: set-user-ID and
-// set-group-ID bits only for the same owner and group as before. Then the
-// extended attributes, whose ACL agrees with that mode.
-void TakeOver(int fd, const ReplacedFile& replaced) {
-  constexpr mode_t kPermissionBits = 0777;
-  const bool same_owner = ::fchown(fd, replaced.owner, replaced.group) == 0;
-  ::fchmod(fd, same_owner ? replaced.mode : replaced.mode & kPermissionBits);
-  CopyExtendedAttributes(replaced.path, fd, same_owner);
-}
-
 // A stream socket on the file system, which open() cannot reach.
 int ConnectSocket(const std::string& path) {
   sockaddr_un address{};
@@ -58,6 +48,13 @@ int ConnectSocket(const std::string& path) {
 }
 
 }  // namespace
+
+void TakeOver(int fd, const ReplacedFile& replaced) {
+  constexpr mode_t kPermissionBits = 0777;
+  const bool same_owner = ::fchown(fd, replaced.owner, replaced.group) == 0;
+  ::fchmod(fd, same_owner ? replaced.mode : replaced.mode & kPermissionBits);
+  CopyExtendedAttributes(replaced.path, fd, same_owner);
+}
 
 std::string TerminalRefusal(const std::string& shown_as) {
   return shown_as + " is a terminal, and the frames are binary: redirect it";

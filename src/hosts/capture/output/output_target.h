@@ -16,6 +16,12 @@ struct ReplacedFile {
   gid_t group;
 };
 
+// Gives the file open at `fd` the owner and group of the file it replaces where
+// allowed, then its mode: set-user-ID and set-group-ID bits only for the same
+// owner and group as before. Then its extended attributes, whose ACL agrees
+// with that mode.
+void TakeOver(int fd, const ReplacedFile& replaced);
+
 // How an output's path is written, decided by what is there before the run.
 struct OutputTarget {
   enum class Kind {

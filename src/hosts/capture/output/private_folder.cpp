@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "hosts/capture/output/entry_checks.h"
+#include "hosts/capture/output/folder_attributes.h"
 #include "hosts/capture/output/folder_place.h"
 #include "hosts/capture/output/output.h"
 #include "hosts/capture/output/output_target.h"
@@ -16,32 +17,61 @@
 namespace adcrawl::capture {
 namespace {
 
-constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kModeBits = 07777;
 constexpr mode_t kPrivatePermissions = 0700;
 constexpr std::size_t kFirstNames = 64;
+
+bool SameFolder(int one, int other) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// "/proc/self/fd/N/name": a name in a folder we hold open, for the calls that take a path.
+std::string PathIn(int folder, const std::string& name) {
+  return "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+}
 
 }  // namespace
 
 PrivateFolder::PrivateFolder(const std::string& destination, const WillMake& will_make)
     : place_(std::make_unique<FolderPlace>(OpenFolderPlace(destination, will_make))) {
+  MakeIn(place_->place);
+  if (place_->destination.valid() && !SameFolder(place_->place.get(), place_->destination.get()) &&
+      !GiveWhatFolderGives(folder_.get(), place_->destination.get())) {
+    // Beside the destination it cannot give the files the destination's group
+    // or ACL: inside it, where they come by themselves.
+    RemoveItsName();
+    place_->place = UniqueFd(::fcntl(place_->destination.get(), F_DUPFD_CLOEXEC, 0));
+    if (!place_->place.valid()) {
+      name_.clear();
+      throw IoErrorFromErrno("cannot write into", place_->shown);
+    }
+    MakeIn(place_->place);
+  }
+}
+
+void PrivateFolder::MakeIn(const UniqueFd& place) {
+  name_.clear();
   for (int attempt = 0; attempt < kNameAttempts && name_.empty(); ++attempt) {
     std::string name = RandomTemporaryName();
-    if (::mkdirat(place_->place.get(), name.c_str(), kPrivatePermissions) == 0) {
+    if (::mkdirat(place.get(), name.c_str(), kPrivatePermissions) == 0) {
       name_.swap(name);  // cannot throw once the folder is there
     } else if (errno != EEXIST) {
       break;
     }
   }
   if (name_.empty()) {
-    throw IoErrorFromErrno("cannot create folder", destination);
+    throw IoErrorFromErrno("cannot create folder", place_->shown);
   }
-  folder_ = UniqueFd(::openat(place_->place.get(), name_.c_str(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  folder_ = UniqueFd(
+      ::openat(place.get(), name_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat status {};
   if (!folder_.valid() || ::fstat(folder_.get(), &status) != 0 || status.st_uid != ::geteuid()) {
     // Not the folder just made: someone took its name at once. It is not ours to remove.
     name_.clear();
-    throw IoError("cannot create folder " + destination + ": its private folder was replaced");
+    throw IoError("cannot create folder " + place_->shown + ": its private folder was replaced");
   }
   device_ = status.st_dev;
   inode_ = status.st_ino;
@@ -94,18 +124,25 @@ void PrivateFolder::Finish() {
     throw IoErrorFromErrno("cannot write", place_->shown);
   }
   if (!place_->destination.valid()) {
-    ::fchmod(folder_.get(), AllowedByUmask(kPermissionBits));
+    MakeAsMkdirWould(folder_.get(), place_->place.get());
     return;
   }
+  const int destination = place_->destination.get();
+  CheckChangeableFolder(destination, place_->shown);
   for (const std::string& name : names_) {
     const std::string shown = place_->shown + "/" + name;
-    CheckReplaceableEntry(place_->destination.get(), name, shown);
+    CheckReplaceableEntry(destination, name, shown);
     struct stat status {};
-    if (::fstatat(place_->destination.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(destination, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(status.st_mode)) {
-      if (::fchmodat(folder_.get(), name.c_str(), status.st_mode & kPermissionBits, 0) != 0) {
+      // A frame replaced keeps its owner, group, mode and attributes, as a file does.
+      const UniqueFd frame(
+          ::openat(folder_.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (!frame.valid()) {
         throw IoErrorFromErrno("cannot write", shown);
       }
+      TakeOver(frame.get(), ReplacedFile{PathIn(destination, name), status.st_mode & kModeBits,
+                                         status.st_uid, status.st_gid});
     }
   }
 }

@@ -72,6 +72,8 @@ struct OutputCase {
   // Run as a user who is not root: as root, the tool runs as nobody.
   bool unprivileged = false;
   Meanwhile meanwhile = Meanwhile::kNothing;
+  // What Scene::Attributes shows for some of the entries afterwards.
+  std::map<std::string, std::string> attributes = {};
   bool closed_input = false;        // standard input alone closed
   std::string standard_input = {};  // "@/x": standard input reads x
 };
@@ -463,6 +465,44 @@ const OutputCase kCases[] = {
                {"a", "old 600"},
                {"paced", "fifo"}},
      .meanwhile = Meanwhile::kUserSignal},
+    {.what = "frames in a set-group-ID folder get its group",
+     .things = {{Make::kSharedFolder, "png"}},
+     .arguments = {"--frames", "1", "--png", "@/png"},
+     .after = {{"png", "folder"}, {"png/frame_000000.png", "new 644"}},
+     .needs = Needs::kRoot,
+     .attributes = {{"png/frame_000000.png", "uid 0 gid 65534"}}},
+    {.what = "frames in a set-group-ID folder of a group not ours get its group",
+     .things = {{Make::kSharedFolder, "png", "1"}},
+     .arguments = {"--frames", "1", "--png", "@/png"},
+     .after = {{"png", "folder"}, {"png/frame_000000.png", "new 644"}},
+     .needs = Needs::kRoot,
+     .unprivileged = true,
+     .attributes = {{"png/frame_000000.png", "uid 65534 gid 1"}}},
+    {.what = "frames in a folder with a default ACL get the mode it gives",
+     .things = {{Make::kFolder, "png"}, {Make::kDefaultAcl, "png"}},
+     .arguments = {"--frames", "1", "--png", "@/png"},
+     .after = {{"png", "folder"}, {"png/frame_000000.png", "new 664"}}},
+    {.what = "a replaced frame keeps its owner, mode and attributes",
+     .things = {{Make::kFolder, "png"},
+                {Make::kOldFile, "png/frame_000000.png"},
+                {Make::kOwnedByNobody, "png/frame_000000.png"},
+                {Make::kExtendedAttribute, "png/frame_000000.png"}},
+     .arguments = {"--frames", "2", "--png", "@/png"},
+     .after = {{"png", "folder"},
+               {"png/frame_000000.png", "new 600"},
+               {"png/frame_000001.png", "new 644"}},
+     .needs = Needs::kRoot,
+     .attributes = {{"png/frame_000000.png", "uid 65534 gid 0 user.note"},
+                    {"png/frame_000001.png", "uid 0 gid 0"}}},
+    {.what = "a folder made in a set-group-ID folder is made as mkdir makes it",
+     .things = {{Make::kSharedFolder, "shared"}, {Make::kDefaultAcl, "shared"}},
+     .arguments = {"--frames", "1", "--png", "@/shared/png"},
+     .after = {{"shared", "folder"},
+               {"shared/png", "folder"},
+               {"shared/png/frame_000000.png", "new 664"}},
+     .needs = Needs::kRoot,
+     .attributes = {{"shared/png", "uid 0 gid 65534 setgid default-acl"},
+                    {"shared/png/frame_000000.png", "uid 0 gid 65534"}}},
 };
 
 struct Ending {
@@ -644,6 +684,9 @@ TEST_P(OutputCasesTest, LeavesWhatItShould) {
   EXPECT_EQ(run.signalled, c.signalled);
   ExpectMessages(c, run);
   EXPECT_EQ(scene.Entries(), c.after);
+  for (const auto& [name, attributes] : c.attributes) {
+    EXPECT_EQ(scene.Attributes(name), attributes) << name;
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<OutputCase>& info) {

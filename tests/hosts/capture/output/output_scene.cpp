@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,16 @@ namespace adcrawl::capture::testing {
 namespace {
 
 constexpr char kHidden[] = ".adcrawl-capture-";
+constexpr char kNote[] = "user.note";
+constexpr char kDefaultAclName[] = "system.posix_acl_default";
+// The xattr form of a default ACL (version 2; tag, permissions, id): user rw,
+// group rw, others r.
+constexpr std::uint8_t kDefaultAcl[] = {
+    2,    0, 0, 0,                          // version
+    0x01, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,  // the owner: rw
+    0x04, 0, 6, 0, 0xff, 0xff, 0xff, 0xff,  // the group: rw
+    0x20, 0, 4, 0, 0xff, 0xff, 0xff, 0xff,  // others: r
+};
 
 void WriteOld(const std::string& path) {
   std::ofstream(path) << kOld;
@@ -274,6 +286,30 @@ std::string Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
         std::filesystem::create_directory(path);
         ::chmod(path.c_str(), 01777);
         break;
+      case Make::kSharedFolder:
+        std::filesystem::create_directory(path);
+        if (::chown(path.c_str(), static_cast<uid_t>(-1),
+                    thing.target.empty() ? kNobody
+                                         : static_cast<gid_t>(std::stoul(thing.target))) != 0) {
+          return "giving a folder another group needs root";
+        }
+        ::chmod(path.c_str(), 02777);
+        break;
+      case Make::kDefaultAcl:
+        if (::setxattr(path.c_str(), kDefaultAclName, kDefaultAcl, sizeof kDefaultAcl, 0) != 0) {
+          return "this file system keeps no ACLs";
+        }
+        break;
+      case Make::kOwnedByNobody:
+        if (::lchown(path.c_str(), kNobody, static_cast<gid_t>(-1)) != 0) {
+          return "giving a file to nobody needs root";
+        }
+        break;
+      case Make::kExtendedAttribute:
+        if (::setxattr(path.c_str(), kNote, "kept", 4, 0) != 0) {
+          return "this file system keeps no user attributes";
+        }
+        break;
     }
   }
   return {};
@@ -329,6 +365,26 @@ long Scene::JoinReaders() {
     bytes = std::max(bytes, 0L) + reader->Join();
   }
   return bytes;
+}
+
+std::string Scene::Attributes(const std::string& name) const {
+  const std::string path = folder_.Path(name);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    return "missing";
+  }
+  std::string text =
+      "uid " + std::to_string(status.st_uid) + " gid " + std::to_string(status.st_gid);
+  if ((status.st_mode & S_ISGID) != 0) {
+    text += " setgid";
+  }
+  if (::lgetxattr(path.c_str(), kNote, nullptr, 0) >= 0) {
+    text += " user.note";
+  }
+  if (::lgetxattr(path.c_str(), kDefaultAclName, nullptr, 0) >= 0) {
+    text += " default-acl";
+  }
+  return text;
 }
 
 std::map<std::string, std::string> Scene::Entries() const {

@@ -33,6 +33,12 @@ enum class Make {
   kImmutable,       // the flag set on what is already at the name, as root
   kAppendOnly,
   kStickyFolder,  // mode 1777
+  // A folder with the set-group-ID bit, mode 2777, of the group `target`
+  // (65534 if empty), as root.
+  kSharedFolder,
+  kDefaultAcl,         // on the folder: files get rw for user and group, r for others
+  kOwnedByNobody,      // what is at the name given to nobody, as root
+  kExtendedAttribute,  // user.note on what is at the name
 };
 
 struct Thing {
@@ -67,6 +73,9 @@ class Scene {
   // (other bytes), "empty 644", "fifo", "link -> x", "folder", "device 1,3".
   // The tool's hidden names are all shown as ".adcrawl-capture-*".
   std::map<std::string, std::string> Entries() const;
+  // "uid 0 gid 65534 setgid user.note default-acl": the owner, the group, the
+  // set-group-ID bit, the user.note attribute and a default ACL, of `name`.
+  std::string Attributes(const std::string& name) const;
 
   // While the tool runs (root): `target` bound on the existing `name`, and the
   // immutable or append-only flag set on `name`; undone at the end. Both false
