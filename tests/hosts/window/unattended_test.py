@@ -18,8 +18,8 @@ import tempfile
 import time
 import typing
 
-from window_harness import X11, Failure, ended, run_case, skip
-from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, STARTUP_TIMEOUT, TRUE_COLOR,
+from window_harness import STARTUP_TIMEOUT, X11, Failure, ended, run_case, skip, wait_for
+from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, TRUE_COLOR,
                          Screenshot, check_lines, check_picture, frames_run, headless_frames,
                          parse_xwd, process_state, user_environment, xvfb)
 
@@ -40,14 +40,6 @@ def need(*programs):
     for program in programs:
         if shutil.which(program) is None:
             skip(f"{program} is not installed")
-
-
-def wait_for(condition, what, timeout=STARTUP_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise Failure(f"no {what} after {timeout} s")
-        time.sleep(0.05)
 
 
 def frames_in(log_path):

@@ -7,6 +7,7 @@ import sys
 import time
 
 SKIPPED = 77  # as ctest is told
+STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
 
 
 class Failure(Exception):
@@ -25,6 +26,15 @@ def run_case(main):
     except Failure as failure:
         print(f"FAILED: {failure}")
         sys.exit(1)
+
+
+def wait_for(condition, what, timeout=STARTUP_TIMEOUT):
+    """Until the condition holds; a failure naming what did not come, after the time."""
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise Failure(f"no {what} after {timeout} s")
+        time.sleep(0.02)
 
 
 def ended(process):

@@ -19,10 +19,10 @@ import tempfile
 import time
 import typing
 
-from window_harness import KEYCODE_A, X11, Failure, ended, run_case, skip
+from window_harness import (KEYCODE_A, STARTUP_TIMEOUT, X11, Failure, ended, run_case, skip,
+                            wait_for)
 
 SCREEN_24 = "1280x1024x24"
-STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
 # Only a guard against a hang: how soon the crawl ends is for the bench to show,
 # since a loaded machine or a sanitizer build can take seconds to exit.
 EXIT_TIMEOUT = 30.0
@@ -129,7 +129,7 @@ class Run:
             if found.stdout.split():
                 return found.stdout.split()[0]
             time.sleep(0.1)
-        raise Failure("no window appeared")
+        raise Failure(f"no window appeared after {STARTUP_TIMEOUT} s")
 
     def frames_shown(self):
         with open(self.log_path) as log:
@@ -146,12 +146,14 @@ class Run:
                           f"{self.process.stderr.read().decode().splitlines()}")
 
     def wait_for_frames(self, count):
-        deadline = time.monotonic() + STARTUP_TIMEOUT
-        while self.frames_shown() < count:
+        try:
+            wait_for(lambda: self.frames_shown() >= count or self.process.poll() is not None,
+                     f"{count} frames shown")
+        except Failure:
+            raise Failure(f"only {self.frames_shown()} of {count} frames shown after "
+                          f"{STARTUP_TIMEOUT} s") from None
+        if self.frames_shown() < count:
             self.check_running()
-            if time.monotonic() > deadline:
-                raise Failure(f"only {self.frames_shown()} frames shown")
-            time.sleep(0.05)
 
     def placement(self):
         """The window's X, Y, WIDTH and HEIGHT."""
@@ -170,8 +172,7 @@ class Run:
         # many frames: adcrawl holds still meanwhile.
         self.process.send_signal(signal.SIGSTOP)
         try:
-            while process_state(self.process.pid) != "T":
-                time.sleep(0.01)
+            wait_for(lambda: process_state(self.process.pid) == "T", "stopped adcrawl")
             dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
                                   capture_output=True, timeout=STARTUP_TIMEOUT, check=True)
         finally:
