@@ -58,11 +58,16 @@ class Server:
     lowest free number while starting, and may take the one a server picked
     with -displayfd alone a moment before; numbers far above theirs avoid that.
     A number whose lock another server holds makes Xvfb end at once: try the next.
+    A server of another mount namespace (a container) leaves no lock here but
+    holds the number's abstract socket, which clients try first: its numbers
+    are passed over too.
     """
 
     def __init__(self, screen):
         first = random.randrange(*DISPLAY_RANGE)
         for number in range(first, first + DISPLAY_TRIES):
+            if number in abstract_displays():
+                continue
             read_end, write_end = os.pipe()
             self.process = subprocess.Popen(
                 ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", screen,
@@ -81,6 +86,15 @@ class Server:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
+
+
+def abstract_displays():
+    """The display numbers whose abstract sockets are taken in this network namespace."""
+    prefix = "@/tmp/.X11-unix/X"
+    with open("/proc/net/unix") as sockets:
+        return {int(name[len(prefix):]) for name in
+                (line.split()[-1] for line in sockets if prefix in line)
+                if name.startswith(prefix) and name[len(prefix):].isdigit()}
 
 
 @contextlib.contextmanager
@@ -782,9 +796,10 @@ PLAIN_CASES = {
 
 
 def unused_display():
+    taken = abstract_displays()
     for number in range(900, 1000):
-        if not any(os.path.exists(path) for path in
-                   (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock")):
+        if number not in taken and not any(os.path.exists(path) for path in
+                                           (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock")):
             return f":{number}"
     raise Failure("no unused display number")
 
