@@ -140,6 +140,9 @@ WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> h
   SetIcon(window_.get());
   WatchX11Window(window_.get());
   send_whole_frames_ = OnXwayland(window_.get());
+  if (!MapX11Window(window_.get())) {
+    return;  // ended by a signal before it could be shown
+  }
   SDL_ShowWindow(window_.get());
   if (send_whole_frames_) {
     // A kiosk's window manager sizes the window as it maps it: the first

@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
+
+#include "hosts/window/stop_signals.h"
 
 namespace adcrawl::window {
 namespace {
@@ -17,6 +21,8 @@ namespace {
 constexpr int kChannelBits = 8;
 constexpr unsigned long kChannelMask = 0xFF;
 constexpr int kDepthWithoutAlpha = 24;
+constexpr auto kMapCheck = std::chrono::milliseconds(10);
+constexpr int kChecksAMapRequest = 20;
 
 XErrorHandler earlier_error_handler = nullptr;
 int lost_line_fd = STDERR_FILENO;
@@ -98,6 +104,27 @@ void DestroyWindow(SDL_Window* window) {
   if (x11) {
     XSync(x11->display, False);
   }
+}
+
+bool MapX11Window(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  if (!x11) {
+    return true;
+  }
+  for (int check = 0; !StopRequested(); ++check) {
+    NoteProgress();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(x11->display, x11->window, &attributes) == 0 ||
+        attributes.map_state != IsUnmapped) {
+      return true;
+    }
+    if (check % kChecksAMapRequest == 0) {
+      XMapRaised(x11->display, x11->window);
+      XFlush(x11->display);
+    }
+    std::this_thread::sleep_for(kMapCheck);
+  }
+  return false;
 }
 
 std::optional<unsigned long> X11TrueColorVisual(SDL_Window* window, bool drawable) {

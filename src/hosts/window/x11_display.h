@@ -28,6 +28,12 @@ bool X11WindowLost();
 // another program destroyed come while they are still taken as such.
 void DestroyWindow(SDL_Window* window);
 
+// Maps the window and waits until it is, asking again while a window manager
+// that is starting drops the request; SDL_ShowWindow would wait for good.
+// False when a stop signal came first, for the crawl to end as it asks; true
+// on another driver, where SDL_ShowWindow shows it.
+bool MapX11Window(SDL_Window* window);
+
 // A TrueColor visual to open the window with instead of its own, or nothing
 // when its own is TrueColor and `drawable` by SDL. SDL picks DirectColor where
 // a display offers it, whose colour map screenshots and window managers that

@@ -692,15 +692,19 @@ def with_message_file(arguments, message, workdir):
     return [path if word == MESSAGE else word for word in arguments], path
 
 
+def openbox(server):
+    return subprocess.Popen(["openbox", "--sm-disable"],
+                            env=user_environment(DISPLAY=server.display),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 @contextlib.contextmanager
 def window_manager(server, wanted):
     """A window manager of the desktop's kind on the server, while it lasts."""
     if not wanted:
         yield
         return
-    manager = subprocess.Popen(["openbox", "--sm-disable"],
-                               env=user_environment(DISPLAY=server.display),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    manager = openbox(server)
     try:
         deadline = time.monotonic() + STARTUP_TIMEOUT
         probe = X11(server.display)
@@ -1001,6 +1005,42 @@ def resized_starting(adcrawl):
     print(f"{STARTS} starts: each showed the crawl after its resize and ended on a key")
 
 
+WM_STARTS = 50
+WM_OFFSETS = (-0.2, 0.6)  # seconds from the window manager's start to adcrawl's
+
+
+def started_with_window_manager(adcrawl):
+    """Started at random moments of openbox's start, as a desktop's autostart
+    starts it, the window shows every time and a key ends it with 0."""
+    shown = 0
+    with tempfile.TemporaryDirectory() as workdir, xvfb(SCREEN_24) as server:
+        x11 = X11(server.display)  # kept connected, so the server does not reset between runs
+        try:
+            for start in range(WM_STARTS):
+                rundir = os.path.join(workdir, str(start))
+                os.mkdir(rundir)
+                offset = random.uniform(*WM_OFFSETS)
+                manager = openbox(server) if offset >= 0 else None
+                time.sleep(abs(offset))
+                run = Run(adcrawl, server, [], rundir, find=False)
+                manager = manager or openbox(server)
+                try:
+                    run.window = run.find_window()
+                    run.wait_for_frames(5)
+                    press_key(run)
+                    run.expect_exit(0, None)
+                    shown += 1
+                except Failure as failure:
+                    raise Failure(f"started {offset:+.3f} s after openbox, after {shown} of "
+                                  f"{start} shown: {failure}")
+                finally:
+                    run.stop()
+                    ended(manager)
+        finally:
+            x11.close()
+    print(f"{shown} of {WM_STARTS} starts at moments of openbox's start shown and ended")
+
+
 @dataclasses.dataclass
 class Helpers:
     frames: str
@@ -1012,6 +1052,8 @@ def main(case, adcrawl, frames_helper, icon_helper):
         server_killed_starting(adcrawl)
     elif case == "stopped_server_starting":
         stopped_server_starting(adcrawl)
+    elif case == "window_manager_starting":
+        started_with_window_manager(adcrawl)
     elif case == "resized_starting":
         resized_starting(adcrawl)
     elif case == "keycodes":
