@@ -197,7 +197,9 @@ std::string HelpText(const OptionDocument& document) {
 std::string ManPageOptions(const OptionDocument& document) {
   std::string text = ".SH OPTIONS\n";
   for (const OptionGroup* group : document.groups) {
-    text += ".SS " + std::string(group->man_heading) + "\n";
+    if (!group->man_heading.empty()) {
+      text += ".SS " + std::string(group->man_heading) + "\n";
+    }
     if (!group->man_intro.empty()) {
       text += ManText(group->man_intro, "FILE") + "\n";
     }

@@ -1,0 +1,137 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/run_program.h"
+#include "hosts/common/message_source.h"
+#include "hosts/common/option_docs.h"
+#include "hosts/common/printable_text.h"
+#include "hosts/common/standard_streams.h"
+#include "hosts/common/usage_error.h"
+#include "hosts/term/term_keys.h"
+#include "hosts/term/term_options.h"
+#include "hosts/term/term_signals.h"
+#include "hosts/term/term_sink.h"
+#include "hosts/term/terminal_link.h"
+#include "hosts/term/terminal_modes.h"
+#include "hosts/term/terminal_probe.h"
+#include "platform/pc.h"
+#include "platform/real_time_clock.h"
+#include "text/message_file.h"
+
+namespace {
+
+constexpr int kUsageFailure = 2;
+
+int Fail(const std::string& message, int status) {
+  const std::string line = "adcrawl-term: " + adcrawl::hosts::PrintableText(message) + "\n";
+  std::fputs(line.c_str(), stderr);
+  return status;
+}
+
+// Help and version text, which must be seen to have been written.
+int WriteAndExit(const std::string& text) {
+  if (adcrawl::hosts::WasClosedAtStart(STDOUT_FILENO)) {
+    return Fail("cannot write standard output: it is closed", EXIT_FAILURE);
+  }
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    return Fail(std::string("cannot write standard output: ") + std::strerror(errno),
+                EXIT_FAILURE);
+  }
+  return EXIT_SUCCESS;
+}
+
+// A file, a directory, a device other than a terminal: nothing there answers.
+bool CannotBeTerminal(int fd) {
+  struct stat status {};
+  if (adcrawl::hosts::WasClosedAtStart(fd) || ::fstat(fd, &status) != 0) {
+    return true;
+  }
+  return !S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode) && ::isatty(fd) != 1;
+}
+
+// "<retraces> <pictures sent> <bytes>" where ADCRAWL_FRAME_LOG names a file, for the benches.
+void LogCounts(const adcrawl::term::TermCounts& counts) {
+  if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
+    std::ofstream(path) << counts.retraces << ' ' << counts.pictures << ' ' << counts.bytes
+                        << '\n';
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace adcrawl;
+  using namespace adcrawl::term;
+  hosts::OpenClosedStandardStreams();
+  TermOptions options;
+  try {
+    options = ParseTermArguments({argv + 1, argv + argc});
+  } catch (const hosts::UsageError& error) {
+    return Fail(std::string(error.what()) + " (see --help)", kUsageFailure);
+  }
+  switch (options.request) {
+    case Request::kHelp:
+      return WriteAndExit(hosts::HelpText(TermDocument()));
+    case Request::kVersion:
+      return WriteAndExit("adcrawl-term " ADCRAWL_VERSION "\n");
+    case Request::kPrintMessage:
+      return WriteAndExit(BuiltInMessageFile());
+    case Request::kRun:
+      break;
+  }
+  std::optional<OwnMessage> own_message;
+  if (options.message) {
+    try {
+      own_message = hosts::ReadOwnMessage(*options.message);
+    } catch (const hosts::MessageRefused& refused) {
+      return Fail(refused.what(), kUsageFailure);
+    }
+  }
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (CannotBeTerminal(fd)) {
+      return Fail(hosts::StreamName(fd) + " is not a terminal", EXIT_FAILURE);
+    }
+  }
+  CatchTermSignals();
+  TerminalLink link(STDIN_FILENO, STDOUT_FILENO);
+  TerminalModes modes(link);
+  modes.Enter();
+  ReplyReader replies;
+  Probe(link, replies);
+  if (!replies.answers().attributes && !link.InputIsTerminal() && !link.HungUp() &&
+      !replies.KeyPressed()) {
+    modes.Leave();
+    return Fail("no terminal answers on standard input and output", EXIT_FAILURE);
+  }
+  const OutputMode mode = options.mode.value_or(
+      ChooseMode(replies.answers(), std::getenv("COLORTERM"), std::getenv("TERM")));
+  const TerminalSize size = ResolveSize(link.KernelSize(), replies.answers());
+
+  int status = EXIT_SUCCESS;
+  {
+    platform::RealTimeRetraceClock clock;
+    TermSink sink(link, modes, mode, size);
+    TermKeys keys(link, replies, options.seconds);
+    platform::FileConsole console(stdout);
+    platform::Pc pc({clock, keys, sink, console});
+    const RunOutcome outcome = RunProgram(pc, own_message ? &*own_message : nullptr);
+    const bool cut_short = sink.Stop();
+    modes.Leave(cut_short);
+    LogCounts(sink.Counts());
+    if (outcome.status) {
+      status = *outcome.status;
+    } else {
+      status = Fail(outcome.stop_reason, EXIT_FAILURE);
+    }
+  }
+  return status;
+}

@@ -1,0 +1,63 @@
+#include "hosts/term/term_signals.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace adcrawl::term {
+namespace {
+
+std::atomic<bool> stop{false};
+std::atomic<bool> suspend{false};
+std::atomic<bool> continued{false};
+std::atomic<bool> resized{false};
+
+extern "C" void Note(int signal) {
+  switch (signal) {
+    case SIGTSTP:
+      suspend.store(true);
+      break;
+    case SIGCONT:
+      continued.store(true);
+      break;
+    case SIGWINCH:
+      resized.store(true);
+      break;
+    default:
+      stop.store(true);
+  }
+}
+
+void Catch(int signal) {
+  struct sigaction action {};
+  action.sa_handler = Note;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void CatchTermSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
+    Catch(signal);
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool StopRequested() { return stop.load(); }
+bool TakeSuspendRequest() { return suspend.exchange(false); }
+bool TakeContinued() { return continued.exchange(false); }
+bool TakeResized() { return resized.exchange(false); }
+
+void StopAsAsked() {
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
+  std::raise(SIGTSTP);
+  Catch(SIGTSTP);
+  continued.store(false);
+}
+
+}  // namespace adcrawl::term
