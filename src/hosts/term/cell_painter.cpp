@@ -16,8 +16,8 @@ struct Grey {
 
 // Indices 0 to 15 are the user's to set; these are not.
 constexpr std::array<Grey, 30> k256Greys = {{
-    {16, 0},    {59, 95},   {102, 135}, {145, 175}, {188, 215}, {231, 255}, {232, 8},  {233, 18},
-    {234, 28},  {235, 38},  {236, 48},  {237, 58},  {238, 68},  {239, 78},  {240, 88}, {241, 98},
+    {16, 0},    {59, 95},   {102, 135}, {145, 175}, {188, 215}, {231, 255}, {232, 8},   {233, 18},
+    {234, 28},  {235, 38},  {236, 48},  {237, 58},  {238, 68},  {239, 78},  {240, 88},  {241, 98},
     {242, 108}, {243, 118}, {244, 128}, {245, 138}, {246, 148}, {247, 158}, {248, 168}, {249, 178},
     {250, 188}, {251, 198}, {252, 208}, {253, 218}, {254, 228}, {255, 238},
 }};
@@ -95,7 +95,8 @@ void CellPainter::Paint(const RgbScreen& screen, std::string& out) {
     for (int column = 0; column < fit_.columns; ++column) {
       const Cell cell{CellColour(mode_, DotColour(fit_, screen, column, 2 * row)),
                       CellColour(mode_, DotColour(fit_, screen, column, 2 * row + 1))};
-      Cell& shown = shown_[static_cast<std::size_t>(row * fit_.columns + column)];
+      Cell& shown = shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(fit_.columns) +
+                           static_cast<std::size_t>(column)];
       if (known_ && shown == cell) {
         continue;
       }

@@ -45,7 +45,7 @@ void KittyPainter::Paint(const RgbScreen& screen, std::string& out) {
 void KittyPainter::Stripe(const RgbScreen& screen, int stripe, std::string& out) {
   const int width = fit_.columns * fit_.cell_width;
   const int height = fit_.cell_height;
-  rgb_.resize(static_cast<std::size_t>(width * height * 3));
+  rgb_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
   std::size_t at = 0;
   for (int y = stripe * height; y < (stripe + 1) * height; ++y) {
     for (int x = 0; x < width; ++x) {

@@ -43,8 +43,7 @@ int WriteAndExit(const std::string& text) {
     return Fail("cannot write standard output: it is closed", EXIT_FAILURE);
   }
   if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    return Fail(std::string("cannot write standard output: ") + std::strerror(errno),
-                EXIT_FAILURE);
+    return Fail(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILURE);
   }
   return EXIT_SUCCESS;
 }
@@ -61,8 +60,7 @@ bool CannotBeTerminal(int fd) {
 // "<retraces> <pictures sent> <bytes>" where ADCRAWL_FRAME_LOG names a file, for the benches.
 void LogCounts(const adcrawl::term::TermCounts& counts) {
   if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
-    std::ofstream(path) << counts.retraces << ' ' << counts.pictures << ' ' << counts.bytes
-                        << '\n';
+    std::ofstream(path) << counts.retraces << ' ' << counts.pictures << ' ' << counts.bytes << '\n';
   }
 }
 

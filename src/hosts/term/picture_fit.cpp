@@ -1,6 +1,7 @@
 #include "hosts/term/picture_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/host_interfaces.h"
 
@@ -24,13 +25,15 @@ std::vector<int> Samples(int dots, int offset, int shown, int source) {
 }
 
 // Places a picture of `width` x `height` dots in cells of `cell_width` x
-// `cell_height` dots, centred in `columns` x `rows` cells.
-PictureFit Place(int width, int height, int cell_width, int cell_height, int columns, int rows) {
+// `cell_height` dots, centred in `columns` x `rows` cells: in a block of the
+// cells it covers, or of them all with `whole_screen`.
+PictureFit Place(int width, int height, int cell_width, int cell_height, int columns, int rows,
+                 bool whole_screen) {
   PictureFit fit;
   fit.cell_width = cell_width;
   fit.cell_height = cell_height;
-  fit.columns = std::min(columns, (width + cell_width - 1) / cell_width);
-  fit.rows = std::min(rows, (height + cell_height - 1) / cell_height);
+  fit.columns = whole_screen ? columns : std::min(columns, (width + cell_width - 1) / cell_width);
+  fit.rows = whole_screen ? rows : std::min(rows, (height + cell_height - 1) / cell_height);
   fit.first_column = (columns - fit.columns) / 2;
   fit.first_row = (rows - fit.rows) / 2;
   const int dots_wide = fit.columns * cell_width;
@@ -56,22 +59,21 @@ PictureFit FitPixels(const TerminalSize& size, bool keep_last_row) {
     height = std::max(1, width * 3 / 4);
     width = std::max(1, width);
   }
-  return Place(width, height, cell_width, cell_height, size.columns, rows);
+  return Place(width, height, cell_width, cell_height, size.columns, rows, false);
 }
 
 PictureFit FitHalfBlocks(const TerminalSize& size) {
   const int columns = std::max(1, size.columns);
   const int rows = std::max(1, size.rows);
   // A half block's height over its width: 1 when a cell is twice as tall as wide.
-  const double shape = size.KnowsPixels()
-                           ? (static_cast<double>(size.height_pixels) / rows / 2) /
-                                 (static_cast<double>(size.width_pixels) / columns)
-                           : 1.0;
+  const double shape = size.KnowsPixels() ? (static_cast<double>(size.height_pixels) / rows / 2) /
+                                                (static_cast<double>(size.width_pixels) / columns)
+                                          : 1.0;
   const int tall = 2 * rows;
   int width = std::min(columns, static_cast<int>(tall * shape * 4 / 3));
   width = std::max(1, width);
-  const int height = std::clamp(static_cast<int>(width * 3 / (4 * shape) + 0.5), 1, tall);
-  return Place(width, height, 1, 2, columns, rows);
+  const int height = std::clamp(static_cast<int>(std::lround(width * 3 / (4 * shape))), 1, tall);
+  return Place(width, height, 1, 2, columns, rows, true);
 }
 
 }  // namespace adcrawl::term

@@ -27,8 +27,10 @@ struct PictureFit {
 // 4:3 that fits. The size must know its pixels.
 PictureFit FitPixels(const TerminalSize& size, bool keep_last_row);
 
-// In half blocks, two dots a cell, one above the other; a cell is taken to be
-// twice as tall as it is wide where the size does not say.
+// In half blocks, two dots a cell, one above the other, over the whole screen
+// (its black drawn too: not every terminal fills erased cells with the colour
+// in force); a cell is taken to be twice as tall as it is wide where the size
+// does not say.
 PictureFit FitHalfBlocks(const TerminalSize& size);
 
 }  // namespace adcrawl::term

@@ -51,7 +51,7 @@ void SixelPainter::Image(const RgbScreen& screen, int first, int last, std::stri
   // Dots a bit clear are left alone; a square pixel; the image's own size.
   out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ';' + std::to_string(height);
   registers_.clear();
-  band_.resize(static_cast<std::size_t>(width * kBandRows));
+  band_.resize(static_cast<std::size_t>(width) * kBandRows);
   std::array<bool, 256> used{};
   for (int band_top = 0; band_top < height; band_top += kBandRows) {
     const int band_rows = std::min(kBandRows, height - band_top);
@@ -71,7 +71,8 @@ void SixelPainter::Image(const RgbScreen& screen, int first, int last, std::stri
                  ';' + level(0);
         }
         const auto reg = static_cast<std::uint8_t>(found - registers_.begin());
-        band_[static_cast<std::size_t>(row * width + x)] = reg;
+        band_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+              static_cast<std::size_t>(x)] = reg;
         if (!used[reg]) {
           used[reg] = true;
           band_registers_.push_back(reg);
@@ -88,7 +89,11 @@ void SixelPainter::Image(const RgbScreen& screen, int first, int last, std::stri
       for (int x = 0; x < width; ++x) {
         int bits = 0;
         for (int row = 0; row < band_rows; ++row) {
-          bits |= (band_[static_cast<std::size_t>(row * width + x)] == reg ? 1 : 0) << row;
+          bits |= (band_[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                         static_cast<std::size_t>(x)] == reg
+                       ? 1
+                       : 0)
+                  << row;
         }
         const char sixel = static_cast<char>(kFirstSixel + bits);
         if (sixel == run_sixel && run > 0) {

@@ -10,7 +10,7 @@ std::vector<bool> StripeChanges::Changed(const RgbScreen& screen) {
   if (painted_) {
     std::bitset<platform::kScreenHeight> rows;
     for (int row = 0; row < platform::kScreenHeight; ++row) {
-      const auto first = static_cast<std::size_t>(row * platform::kScreenWidth);
+      const auto first = static_cast<std::size_t>(row) * platform::kScreenWidth;
       rows[static_cast<std::size_t>(row)] =
           !std::equal(screen.begin() + first, screen.begin() + first + platform::kScreenWidth,
                       painted_->begin() + first);

@@ -27,7 +27,9 @@ class StripeChanges {
 inline std::uint32_t DotColour(const PictureFit& fit, const RgbScreen& screen, int x, int y) {
   const int column = fit.screen_column[static_cast<std::size_t>(x)];
   const int row = fit.screen_row[static_cast<std::size_t>(y)];
-  return column < 0 || row < 0 ? 0 : screen[static_cast<std::size_t>(row * platform::kScreenWidth + column)];
+  return column < 0 || row < 0 ? 0
+                               : screen[static_cast<std::size_t>(row) * platform::kScreenWidth +
+                                        static_cast<std::size_t>(column)];
 }
 
 }  // namespace adcrawl::term

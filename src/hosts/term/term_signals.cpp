@@ -55,7 +55,8 @@ void StopAsAsked() {
   sigemptyset(&tstp);
   sigaddset(&tstp, SIGTSTP);
   pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
-  std::raise(SIGTSTP);
+  std::raise(SIGTSTP);  // returns once continued
+  // cppcheck-suppress unreachableCode
   Catch(SIGTSTP);
   continued.store(false);
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <atomic>
-#include <cstdint>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
