@@ -12,9 +12,10 @@ message rises out of the bottom of a 320 x 200 VGA screen and crawls away
 over fixed stars, shaded darker with distance, until a key is pressed.
 
 It runs on an emulated PC of its own. adcrawl shows it in a desktop window
-with sharp pixels at the VGA's 70 frames a second; adcrawl-capture runs it
-headless and exports it as an animated GIF, PNG stills or raw frames for
-video encoders.")
+with sharp pixels at the VGA's 70 frames a second; adcrawl-term shows it in
+a terminal (sixel, kitty graphics or coloured half blocks), also as a board's
+door for its callers; adcrawl-capture runs it headless and exports it as an
+animated GIF, PNG stills or raw frames for video encoders.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -118,7 +118,8 @@ def case_files(layout):
 
 def manual_pages(layout):
     return [layout.installed("share", "man", "man6", "adcrawl.6.gz"),
-            layout.installed("share", "man", "man1", "adcrawl-capture.1.gz")]
+            layout.installed("share", "man", "man1", "adcrawl-capture.1.gz"),
+            layout.installed("share", "man", "man1", "adcrawl-term.1.gz")]
 
 
 def case_manual_pages(layout):
@@ -239,6 +240,12 @@ def case_options(layout):
     print(f"adcrawl-capture: {' '.join(sorted(listed))} in --help, the manual and completion")
     if completed_options(layout, "adcrawl-capture", "--gif-s") != {"--gif-step"}:
         raise Failure("completion does not narrow to the option being typed")
+    term = layout.installed("bin", "adcrawl-term")
+    listed = help_options(term)
+    compare_options("adcrawl-term.1", manual_options(manual_pages(layout)[2]), listed)
+    compare_options("adcrawl-term's completion", completed_options(layout, "adcrawl-term", "--"),
+                    listed)
+    print(f"adcrawl-term: {' '.join(sorted(listed))} in --help, the manual and completion")
 
 
 def case_window(layout):
