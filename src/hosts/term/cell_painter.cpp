@@ -28,24 +28,35 @@ int Level(std::uint32_t rgb) {
   return static_cast<int>(((rgb >> 16 & 255) + (rgb >> 8 & 255) + (rgb & 255) + 1) / 3);
 }
 
+// For each level 0..255, the index of the nearest of `greys`.
 template <std::size_t N>
-int Nearest(const std::array<Grey, N>& greys, std::uint32_t rgb) {
-  const int level = Level(rgb);
-  const Grey* best = &greys[0];
-  for (const Grey& grey : greys) {
-    if (std::abs(grey.level - level) < std::abs(best->level - level)) {
-      best = &grey;
+std::array<std::uint8_t, 256> NearestByLevel(const std::array<Grey, N>& greys) {
+  std::array<std::uint8_t, 256> nearest{};
+  for (int level = 0; level < 256; ++level) {
+    const Grey* best = &greys[0];
+    for (const Grey& grey : greys) {
+      if (std::abs(grey.level - level) < std::abs(best->level - level)) {
+        best = &grey;
+      }
     }
+    nearest[static_cast<std::size_t>(level)] = static_cast<std::uint8_t>(best->index);
   }
-  return best->index;
+  return nearest;
 }
 
 constexpr const char* kUpperHalf = "\xe2\x96\x80";  // U+2580
 
 }  // namespace
 
-int NearestOf256(std::uint32_t rgb) { return Nearest(k256Greys, rgb); }
-int NearestOf16(std::uint32_t rgb) { return Nearest(k16Greys, rgb); }
+int NearestOf256(std::uint32_t rgb) {
+  static const std::array<std::uint8_t, 256> nearest = NearestByLevel(k256Greys);
+  return nearest[static_cast<std::size_t>(Level(rgb))];
+}
+
+int NearestOf16(std::uint32_t rgb) {
+  static const std::array<std::uint8_t, 256> nearest = NearestByLevel(k16Greys);
+  return nearest[static_cast<std::size_t>(Level(rgb))];
+}
 
 std::uint32_t CellColour(OutputMode mode, std::uint32_t rgb) {
   switch (mode) {
