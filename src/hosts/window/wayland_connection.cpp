@@ -10,6 +10,7 @@
 #include <ctime>
 #include <thread>
 
+#include "viewporter-client-protocol.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
 
@@ -108,6 +109,12 @@ WaylandConnection::~WaylandConnection() {
   if (shell_ != nullptr) {
     xdg_wm_base_destroy(shell_);
   }
+  if (viewporter_ != nullptr) {
+    wp_viewporter_destroy(viewporter_);
+  }
+  if (subcompositor_ != nullptr) {
+    wl_subcompositor_destroy(subcompositor_);
+  }
   if (shm_ != nullptr) {
     wl_shm_destroy(shm_);
   }
@@ -130,6 +137,10 @@ void WaylandConnection::AddGlobal(wl_registry* registry, std::uint32_t name, con
         Bind<wl_compositor>(registry, name, wl_compositor_interface, version, kCompositorVersion);
   } else if (is(wl_shm_interface) && shm_ == nullptr) {
     shm_ = Bind<wl_shm>(registry, name, wl_shm_interface, version, 1);
+  } else if (is(wl_subcompositor_interface) && subcompositor_ == nullptr) {
+    subcompositor_ = Bind<wl_subcompositor>(registry, name, wl_subcompositor_interface, version, 1);
+  } else if (is(wp_viewporter_interface) && viewporter_ == nullptr) {
+    viewporter_ = Bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
   } else if (is(xdg_wm_base_interface) && shell_ == nullptr) {
     shell_ = Bind<xdg_wm_base>(registry, name, xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(shell_, &kShellListener, this);

@@ -14,6 +14,8 @@ struct wl_display;
 struct wl_output;
 struct wl_registry;
 struct wl_shm;
+struct wl_subcompositor;
+struct wp_viewporter;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
 
@@ -47,6 +49,9 @@ class WaylandConnection {
   wl_display* Display() const { return display_; }
   wl_compositor* Compositor() const { return compositor_; }
   wl_shm* SharedMemory() const { return shm_; }
+  // Null where the compositor offers none.
+  wl_subcompositor* Subsurfaces() const { return subcompositor_; }
+  wp_viewporter* Viewports() const { return viewporter_; }
   xdg_wm_base* Shell() const { return shell_; }
   // Null where the compositor leaves title bars to its clients.
   zxdg_decoration_manager_v1* Decorations() const { return decorations_; }
@@ -78,6 +83,8 @@ class WaylandConnection {
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
+  wl_subcompositor* subcompositor_ = nullptr;
+  wp_viewporter* viewporter_ = nullptr;
   xdg_wm_base* shell_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;

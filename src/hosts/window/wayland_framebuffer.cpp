@@ -43,6 +43,11 @@ bool WaylandFramebuffer::Allocate() {
   const std::size_t stride = static_cast<std::size_t>(size_.width) * kBytesPerPixel;
   const std::size_t buffer_bytes = stride * static_cast<std::size_t>(size_.height);
   const std::size_t mapping_bytes = buffer_bytes * buffers_.size();
+  // A pool's size and offsets are 32-bit signed on the wire.
+  if (size_.width <= 0 || size_.height <= 0 || mapping_bytes > INT32_MAX) {
+    return SDL_SetError("a window of %d x %d pixels is too large to draw", size_.width,
+                        size_.height) == 0;
+  }
   const int memory = memfd_create(kMemoryName, MFD_CLOEXEC);
   if (memory < 0 || ftruncate(memory, static_cast<off_t>(mapping_bytes)) != 0) {
     if (memory >= 0) {

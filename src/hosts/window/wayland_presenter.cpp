@@ -20,6 +20,16 @@ PixelSize OutputSize(const WaylandConnection& connection) {
   return output.width > 0 && output.height > 0 ? output : kFallbackOutput;
 }
 
+// Whether the window's surface can hold the picture alone at `scale`: whole
+// units from the window's corner, whole units in size, and laid out in a
+// window of its own size just as it is.
+bool StandsAlone(const PixelRect& picture, int scale) {
+  const PixelRect alone{0, 0, picture.width, picture.height};
+  return picture.x % scale == 0 && picture.y % scale == 0 && picture.width % scale == 0 &&
+         picture.height % scale == 0 &&
+         LayoutPicture({picture.width, picture.height}).picture == alone;
+}
+
 PixelSize FirstWindowSize(const WaylandConnection& connection) {
   const PixelSize output = OutputSize(connection);
   return DefaultWindowSize(
@@ -32,6 +42,7 @@ WaylandPresenter::WaylandPresenter(WaylandConnection& connection, bool fullscree
     : connection_(connection),
       log_(log),
       toplevel_(connection, fullscreen),
+      backdrop_(connection, toplevel_),
       floating_(FirstWindowSize(connection)) {
   Configure();
 }
@@ -78,6 +89,7 @@ void WaylandPresenter::Relayout() { framebuffer_->Refit(); }
 void WaylandPresenter::ToggleFullscreen() { toplevel_.SetFullscreen(!fullscreen_); }
 
 void WaylandPresenter::Configure() {
+  bool configured = false;
   if (const std::optional<WaylandToplevel::Configure> configure = toplevel_.TakeConfigure()) {
     fullscreen_ = configure->fullscreen;
     size_ = configure->size;
@@ -87,28 +99,44 @@ void WaylandPresenter::Configure() {
       floating_ = size_;  // where the person at the screen dragged its edges
     }
     toplevel_.Acknowledge(*configure);
-    if (framebuffer_) {
+    configured = true;
+  }
+  const int scale = toplevel_.Scale();
+  const PixelSize pixels{size_.width * scale, size_.height * scale};
+  const PixelRect picture = LayoutPicture(pixels).picture;
+  const bool framed = backdrop_.Made() && StandsAlone(picture, scale);
+  const PixelSize buffers = framed ? PixelSize{picture.width, picture.height} : pixels;
+  const bool rebuilt = !framebuffer_ || framebuffer_->Size() != buffers || scale != scale_;
+  if (configured || rebuilt) {
+    // Shown with the next picture, as the new state is.
+    if (framed) {
+      backdrop_.Cover(size_, {picture.x / scale, picture.y / scale, picture.width / scale,
+                              picture.height / scale});
+    } else {
+      backdrop_.Uncover(size_);
+    }
+  }
+  if (!rebuilt) {
+    if (configured) {
       // Drawn whole, and sent, with the next picture, for the new state to
       // take effect even at the same size.
       framebuffer_->Refit();
     }
-  }
-  const int scale = toplevel_.Scale();
-  const PixelSize pixels{size_.width * scale, size_.height * scale};
-  if (framebuffer_ && framebuffer_->Size() == pixels) {
     return;
   }
   framebuffer_.reset();  // its buffers go before the new ones are made
-  framebuffer_.emplace(connection_.Display(), connection_.SharedMemory(), toplevel_.Surface(),
-                       pixels, [this](bool shown) { Ready(shown); });
+  wl_surface* surface = toplevel_.Surface();
+  framebuffer_.emplace(connection_.Display(), connection_.SharedMemory(), surface, buffers,
+                       [this](bool shown) { Ready(shown); });
   if (!framebuffer_->Valid()) {
     framebuffer_.reset();
     throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
   }
+  scale_ = scale;
   sent_.reset();  // its frame event, if still to come, went with the old buffers
-  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(toplevel_.Surface())) >=
+  if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >=
       WL_SURFACE_SET_BUFFER_SCALE_SINCE_VERSION) {
-    wl_surface_set_buffer_scale(toplevel_.Surface(), scale);
+    wl_surface_set_buffer_scale(surface, scale);
   }
 }
 

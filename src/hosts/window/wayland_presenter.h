@@ -7,6 +7,7 @@
 #include "hosts/window/frame_log.h"
 #include "hosts/window/picture_layout.h"
 #include "hosts/window/presenter.h"
+#include "hosts/window/wayland_backdrop.h"
 #include "hosts/window/wayland_connection.h"
 #include "hosts/window/wayland_framebuffer.h"
 #include "hosts/window/wayland_toplevel.h"
@@ -46,10 +47,12 @@ class WaylandPresenter final : public Presenter {
   WaylandConnection& connection_;
   FrameLog* log_;
   WaylandToplevel toplevel_;
+  WaylandBackdrop backdrop_;
   PixelSize floating_;  // the window's size when neither fullscreen nor maximised
   PixelSize size_;      // in the compositor's units, as last configured
   bool fullscreen_ = false;
   std::optional<WaylandFramebuffer> framebuffer_;
+  int scale_ = 0;  // that framebuffer_ is drawn at
 
   struct Picture {
     std::array<std::uint8_t, platform::kVisibleBytes> pixels{};

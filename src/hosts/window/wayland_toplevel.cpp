@@ -111,6 +111,10 @@ void WaylandToplevel::SetFullscreen(bool fullscreen) {
   }
 }
 
+void WaylandToplevel::SetGeometry(const PixelRect& bounds) {
+  xdg_surface_set_window_geometry(shell_surface_, bounds.x, bounds.y, bounds.width, bounds.height);
+}
+
 int WaylandToplevel::Scale() const {
   if (outputs_.empty()) {
     return connection_.FirstScale();

@@ -39,6 +39,8 @@ class WaylandToplevel {
 
   wl_surface* Surface() const { return surface_; }
   void SetFullscreen(bool fullscreen);
+  // The window's bounds, from its surface's corner, with the next commit.
+  void SetGeometry(const PixelRect& bounds);
   // Pixels to a unit for the window's buffers: the largest scale of the
   // outputs it is on; before it is on any, the first output's.
   int Scale() const;

@@ -1,0 +1,105 @@
+#include "hosts/window/wayland_backdrop.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "hosts/window/wayland_connection.h"
+#include "hosts/window/wayland_toplevel.h"
+#include "viewporter-client-protocol.h"
+
+namespace adcrawl::window {
+namespace {
+
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000;  // XRGB8888, its unused byte set
+constexpr char kMemoryName[] = "adcrawl-black";
+
+wl_buffer* BlackPixel(wl_shm* shm) {
+  const int memory = memfd_create(kMemoryName, MFD_CLOEXEC);
+  if (memory < 0) {
+    return nullptr;
+  }
+  wl_buffer* buffer = nullptr;
+  if (write(memory, &kOpaqueBlack, sizeof kOpaqueBlack) == sizeof kOpaqueBlack) {
+    wl_shm_pool* pool = wl_shm_create_pool(shm, memory, sizeof kOpaqueBlack);
+    buffer = wl_shm_pool_create_buffer(pool, 0, 1, 1, sizeof kOpaqueBlack, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+  }
+  close(memory);
+  return buffer;
+}
+
+}  // namespace
+
+WaylandBackdrop::WaylandBackdrop(WaylandConnection& connection, WaylandToplevel& window)
+    : window_(window) {
+  if (connection.Subsurfaces() == nullptr || connection.Viewports() == nullptr) {
+    return;
+  }
+  black_ = BlackPixel(connection.SharedMemory());
+  if (black_ == nullptr) {
+    return;
+  }
+  for (Bar& bar : bars_) {
+    bar.surface = wl_compositor_create_surface(connection.Compositor());
+    bar.subsurface =
+        wl_subcompositor_get_subsurface(connection.Subsurfaces(), bar.surface, window.Surface());
+    wl_subsurface_place_below(bar.subsurface, window.Surface());
+    bar.viewport = wp_viewporter_get_viewport(connection.Viewports(), bar.surface);
+  }
+}
+
+WaylandBackdrop::~WaylandBackdrop() {
+  for (Bar& bar : bars_) {
+    if (bar.surface != nullptr) {
+      wp_viewport_destroy(bar.viewport);
+      wl_subsurface_destroy(bar.subsurface);
+      wl_surface_destroy(bar.surface);
+    }
+  }
+  if (black_ != nullptr) {
+    wl_buffer_destroy(black_);
+  }
+}
+
+void WaylandBackdrop::Cover(PixelSize size, const PixelRect& picture) {
+  // The window's corner, from its surface's.
+  const int left = -picture.x;
+  const int top = -picture.y;
+  window_.SetGeometry({left, top, size.width, size.height});
+  if (picture.x > 0) {
+    Place(bars_[0], {left, top, picture.x, size.height});
+    Place(bars_[1], {picture.width, top, size.width - picture.x - picture.width, size.height});
+  } else {
+    Place(bars_[0], {left, top, size.width, picture.y});
+    Place(bars_[1], {left, picture.height, size.width, size.height - picture.y - picture.height});
+  }
+}
+
+void WaylandBackdrop::Uncover(PixelSize size) {
+  window_.SetGeometry({0, 0, size.width, size.height});
+  for (const Bar& bar : bars_) {
+    Place(bar, {});
+  }
+}
+
+void WaylandBackdrop::Place(const Bar& bar, const PixelRect& area) {
+  if (bar.surface == nullptr) {
+    return;
+  }
+  if (area.width <= 0 || area.height <= 0) {
+    wl_surface_attach(bar.surface, nullptr, 0, 0);
+  } else {
+    wl_subsurface_set_position(bar.subsurface, area.x, area.y);
+    wp_viewport_set_destination(bar.viewport, area.width, area.height);
+    wl_surface_attach(bar.surface, black_, 0, 0);
+    wl_surface_damage(bar.surface, 0, 0, INT32_MAX, INT32_MAX);
+  }
+  // Shown with the window's next commit, as a bar's place and size are.
+  wl_surface_commit(bar.surface);
+}
+
+}  // namespace adcrawl::window
