@@ -12,9 +12,9 @@
 #   - the cycle's 780 PNG stills: their total size against optipng -o2 applied
 #     to them, and our time against ffmpeg writing PNGs of the same RGB frames;
 #   - --png against --raw at 10,000, 100,000 and 1,000,000 frames (LONG_FRAMES),
-#     each time per frame against its own at the first count, so that a cost
-#     growing faster than the frames shows (LONG_RUNS runs, default 1: the
-#     longest needs about 4 GB of disk for its PNGs).
+#     and each one's processor time per frame against its own at the first
+#     count, so that a cost growing faster than the frames shows (LONG_RUNS
+#     runs, default 1: the longest needs about 4 GB of disk for its PNGs).
 # Uses the optimised build; installs the bench's packages (ffmpeg, gifsicle,
 # optipng) when missing.
 set -euo pipefail
@@ -130,7 +130,8 @@ echo "  size ratio (adcrawl-capture / optipng -o2): $(ratio "$ours_bytes" "$opti
   "time ratio (adcrawl-capture / ffmpeg): $(ratio "$ours_time" "$ffmpeg_time")," \
   "in processor time $(ratio "$(cpu_time 1)" "$(cpu_time 2)")"
 
-# Long runs: the cost of a frame must not grow with the frames before it.
+# Long runs: the cost of a frame must not grow with the frames before it. The
+# processor time shows it whatever the disk does with gigabytes of PNGs.
 runs=${LONG_RUNS:-1}
 long_png() { rm -rf "$scratch/long"; "$tool" --frames "$frames" --png "$scratch/long"; }
 long_raw() { "$tool" --frames "$frames" --raw - | cat; }
@@ -139,11 +140,13 @@ first_png="" first_raw="" first_frames=""
 for frames in ${LONG_FRAMES:-10000 100000 1000000}; do
   { read -r png_time; read -r raw_time; } < <(interleaved long_png long_raw)
   rm -rf "$scratch/long"
-  : "${first_png:=$png_time}" "${first_raw:=$raw_time}" "${first_frames:=$frames}"
-  png_growth=$(ratio "$(per_frame "$png_time" "$frames")" "$(per_frame "$first_png" "$first_frames")")
-  raw_growth=$(ratio "$(per_frame "$raw_time" "$frames")" "$(per_frame "$first_raw" "$first_frames")")
-  echo "$frames frames: --png ${png_time} s ($(per_frame "$png_time" "$frames") us a frame)," \
-    "--raw ${raw_time} s ($(per_frame "$raw_time" "$frames") us a frame);" \
-    "ratio (png / raw): $(ratio "$png_time" "$raw_time");" \
-    "cost a frame against $first_frames frames: png $png_growth, raw $raw_growth"
+  png_cpu=$(cpu_time 1) raw_cpu=$(cpu_time 2)
+  : "${first_png:=$png_cpu}" "${first_raw:=$raw_cpu}" "${first_frames:=$frames}"
+  png_growth=$(ratio "$(per_frame "$png_cpu" "$frames")" "$(per_frame "$first_png" "$first_frames")")
+  raw_growth=$(ratio "$(per_frame "$raw_cpu" "$frames")" "$(per_frame "$first_raw" "$first_frames")")
+  echo "$frames frames: --png ${png_time} s, processor ${png_cpu} s" \
+    "($(per_frame "$png_cpu" "$frames") us a frame); --raw ${raw_time} s, processor ${raw_cpu} s" \
+    "($(per_frame "$raw_cpu" "$frames") us a frame); ratio (png / raw): $(ratio "$png_time" "$raw_time")" \
+    "in time, $(ratio "$png_cpu" "$raw_cpu") in processor time;" \
+    "processor time a frame against $first_frames frames: png $png_growth, raw $raw_growth"
 done
