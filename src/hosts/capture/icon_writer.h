@@ -19,9 +19,7 @@ class IconWriter final : public FrameConsumer {
   void Finish() override;
   void Commit() override { file_.Commit(); }
   void Revert() override { file_.Revert(); }
-  std::uint64_t LastFrameNeeded(std::uint64_t first_frame, std::uint64_t) const override {
-    return first_frame;
-  }
+  Frames FramesNeeded(Frames recorded) const override { return {recorded.first, recorded.first}; }
 
  private:
   OutputFile file_;

@@ -20,9 +20,7 @@ class PaletteWriter final : public FrameConsumer {
   void Commit() override { file_.Commit(); }
   void Revert() override { file_.Revert(); }
   // The program sets its palette before the first frame, once.
-  std::uint64_t LastFrameNeeded(std::uint64_t first_frame, std::uint64_t) const override {
-    return first_frame;
-  }
+  Frames FramesNeeded(Frames recorded) const override { return {recorded.first, recorded.first}; }
 
  private:
   FileIfWritten file_;

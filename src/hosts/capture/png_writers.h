@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -66,10 +65,7 @@ class PngStillWriter final : public FrameConsumer {
   void Finish() override { file_.Finish(); }
   void Commit() override { file_.Commit(); }
   void Revert() override { file_.Revert(); }
-  std::uint64_t LastFrameNeeded(std::uint64_t /*first_frame*/,
-                                std::uint64_t last_frame) const override {
-    return std::min(crawl_frame_, last_frame);
-  }
+  Frames FramesNeeded(Frames /*recorded*/) const override { return {crawl_frame_, crawl_frame_}; }
 
  private:
   FileIfWritten file_;

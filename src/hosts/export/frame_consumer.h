@@ -24,12 +24,13 @@ class FrameConsumer {
   // Takes a Commit back, when a later export could not be put in place: what
   // was at its path before is there again.
   virtual void Revert() {}
-  // The last of the crawl frames first_frame..last_frame that it needs: the
-  // last, unless it takes only the first few.
-  virtual std::uint64_t LastFrameNeeded(std::uint64_t /*first_frame*/,
-                                        std::uint64_t last_frame) const {
-    return last_frame;
-  }
+  // Which of the crawl frames first..last it needs: all of them, unless it
+  // takes only some.
+  struct Frames {
+    std::uint64_t first;
+    std::uint64_t last;
+  };
+  virtual Frames FramesNeeded(Frames recorded) const { return recorded; }
 };
 
 }  // namespace adcrawl::capture

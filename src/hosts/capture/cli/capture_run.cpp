@@ -20,14 +20,17 @@ int RunCapture(const CaptureOptions& options) {
   }
   const bool to_standard_output = CheckOutputs(PlannedOutputs(options), PlannedInputs(options));
   const std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
-  // The run ends with the last frame any export needs.
-  const std::uint64_t first = recording.first_frame;
-  std::uint64_t last_needed = first;
+  // The run records from the first frame any export needs to the last.
+  const FrameConsumer::Frames recorded{recording.first_frame, LastFrame(options)};
+  FrameConsumer::Frames needed{recorded.last, recorded.first};
   for (const auto& consumer : exports) {
-    last_needed = std::max(last_needed, consumer->LastFrameNeeded(first, LastFrame(options)));
+    const FrameConsumer::Frames wanted = consumer->FramesNeeded(recorded);
+    needed = {std::min(needed.first, wanted.first), std::max(needed.last, wanted.last)};
   }
-  recording.frame_count = last_needed - first + 1;
-  ProgressLine progress(first, RecordedFrames(recording), ProgressLine::StandardError());
+  recording.first_frame = needed.first;
+  recording.frame_count = needed.last - needed.first + 1;
+  ProgressLine progress(recording.first_frame, RecordedFrames(recording),
+                        ProgressLine::StandardError());
   std::vector<FrameConsumer*> consumers;
   consumers.reserve(exports.size() + 1);
   for (const auto& consumer : exports) {
