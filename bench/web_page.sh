@@ -11,7 +11,7 @@ page=build/web/page
 
 # The page's own files, its favicon among them, come before its first frame;
 # the GIF export's only when asked.
-first_frame="index.html page.js page_input.js page_controls.js page_message.js adcrawl.js adcrawl.wasm favicon.png"
+first_frame="index.html page.js page_picture.js page_input.js page_controls.js page_message.js adcrawl.js adcrawl.wasm favicon.png"
 on_request="gif_worker.js adcrawl_gif.js adcrawl_gif.wasm"
 total() {
   local raw=0 compressed=0 file

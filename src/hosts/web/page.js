@@ -6,13 +6,11 @@
   const kWidth = 320;
   const kHeight = 200;
   // A longer wait between animation frames is a pause, not time to catch up
-  // with: a hidden tab, a frame out of view, a debugger or the computer asleep.
-  // The page's time stands still over it, and the crawl goes on where it was.
-  const kLongestStep = 200;  // ms, 14 retraces
+  // with: a debugger or the computer asleep, as is a hidden tab or a frame out
+  // of view. The page's time stands still over it, and the crawl goes on where
+  // it was. Slower animation frames, down to one a second, move it at its pace.
+  const kLongestStep = 1500;  // ms
   const kRetraceMs = 1000 / 70.086;
-  // Where the crawl holds still for a visitor who asks for less motion: three
-  // message rows on the way out.
-  const kStillFrame = 330;
   // No message a file may hold is longer than about a kilobyte, so the first
   // fault of a longer text lies within this much of it.
   const kLongestMessageText = 4096;
@@ -21,6 +19,7 @@
   const stage = document.getElementById('stage');
   const picture = document.getElementById('picture');
   const message = document.getElementById('message');
+  const lessMotion = matchMedia('(prefers-reduced-motion: reduce)');
 
   // In another page's frame, or asked to look as if: the bar lies over the picture.
   const embedded = window.self !== window.top || new URLSearchParams(location.search).has('embed');
@@ -37,21 +36,20 @@
     still: () => 'Held still, as your system asks for less motion. Play starts the crawl.',
   };
 
-  // The exact 320 x 200 screen, enlarged by whole pixels to at least the
-  // picture's size; the browser reduces that to the picture's size smoothly, so
-  // only output pixels that straddle two screen pixels are blended: every
-  // screen pixel keeps an even width and the picture stays sharp.
+  // The exact 320 x 200 screen, which page_picture.js lays out and scales.
   const screen = document.createElement('canvas');
   screen.width = kWidth;
   screen.height = kHeight;
-  const screenContext = screen.getContext('2d');
-  const pictureContext = picture.getContext('2d', { alpha: false });
+  const screenContext = screen.getContext('2d', { willReadFrequently: true });
 
   let program = null;
   let lastStamp = null;
   let words = 'loading';
   let held = null;  // the program's wake-up while the still picture waits for Play
   let restarting = false;  // the run is ending so that the next one starts at once
+  let restartStill = false;  // and the next one holds still
+  let stillFrame = 0;  // the crawl frame the still picture shows
+  const stillFrames = new Map();  // by message text ('' for the built-in one)
 
   // Read by the program (page_library.js), by the page's other scripts and by the browser tests.
   const page = {
@@ -85,7 +83,7 @@
       page.retrace = retrace;
       page.frame = frame;
       page.pictures += 1;
-      draw();
+      draw(rgba);
       if (words === 'loading' && frame >= 0 && !page.still) {
         say('playing');
       }
@@ -104,7 +102,7 @@
         // started the next one already.
         setTimeout(function () {
           if (!page.running) {
-            start(false);
+            start(restartStill);
           }
         }, 0);
         return;
@@ -128,13 +126,15 @@
     builtInMessage: function () {
       return program.UTF8ToString(program._adcrawl_built_in_message());
     },
-    // The crawl again from its start, with page.message.
-    restart: function () {
+    // The crawl again from its start, with page.message, held still at its
+    // still picture when `still`.
+    restart: function (still = false) {
       if (!program || page.failure) {
         return;
       }
+      restartStill = still;
       if (!page.running) {
-        start(false);
+        start(still);
         return;
       }
       if (restarting) {
@@ -152,6 +152,16 @@
         '#message=' + encodeURIComponent(page.message);
       return location.origin + location.pathname + fragment;
     },
+    // Shows `text` (a message file's, null for the built-in message) from now
+    // on: in the picture's name, and in whatever listens (page.onMessage).
+    showMessage: function (text) {
+      page.message = text;
+      Describe();
+      for (const listener of page.onMessage) {
+        listener();
+      }
+    },
+    onMessage: [],
     // Called once the program is loaded, before the first run starts.
     onReady: null,
 
@@ -191,7 +201,7 @@
       page.failure = sentence;
       page.running = false;
       message.textContent = sentence;
-      document.body.classList.add('idle');
+      document.body.classList.add('idle', 'failed');
       for (const control of document.querySelectorAll('button')) {
         control.disabled = true;
       }
@@ -201,12 +211,16 @@
   };
   window.adcrawl = page;
 
+  // The status line is a live region: it changes only when what it says does.
   function say(state) {
     if (page.failure) {
       return;
     }
     words = state;
-    message.textContent = kWords[state]();
+    const said = kWords[state]();
+    if (message.textContent !== said) {
+      message.textContent = said;
+    }
     document.body.classList.toggle('idle', state !== 'playing');
     if (page.onChange) {
       page.onChange(state);
@@ -216,15 +230,45 @@
     say(words);
   });
 
-  // The still picture: the page's time jumps to the still frame's retrace, where
-  // the program waits; each jump lands on or before it.
+  // The picture's name carries the text it shows, its rows joined as words, in the
+  // crawl's capitals.
+  function Describe() {
+    const text = page.message === null ? page.builtInMessage() : page.message;
+    const rows = text.split(/\r\n|\n/).map((row) => row.trim()).filter((row) => row !== '');
+    picture.setAttribute('aria-label', 'The board\'s message crawling away over the stars: ' +
+        rows.join(' ').replace(/ +/g, ' ').toUpperCase());
+  }
+
+  // A pause the page sees: a hidden tab.
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      lastStamp = null;
+    }
+  });
+
+  // A new wish for less motion holds the crawl still at once, from its start;
+  // its end plays the crawl on from the still picture.
+  lessMotion.addEventListener('change', function () {
+    if (!program || page.failure) {
+      return;
+    }
+    if (lessMotion.matches && page.running && !page.still) {
+      page.restart(true);
+    } else if (!lessMotion.matches && page.still) {
+      page.play();
+    }
+  });
+
+  // The still picture: the page's time jumps to the retrace of the frame that
+  // shows the most of the message, where the program waits; each jump lands on
+  // or before it.
   function holdStill(wakeUp) {
-    if (page.frame >= kStillFrame) {
+    if (page.frame >= stillFrame) {
       held = wakeUp;
       say('still');
       return;
     }
-    const target = page.retrace + kStillFrame - page.frame;
+    const target = page.retrace + stillFrame - page.frame;
     page.time = (target + 0.5) * kRetraceMs;
     setTimeout(guard, 0, wakeUp);
   }
@@ -240,6 +284,9 @@
   }
 
   function start(still) {
+    if (still) {
+      stillFrame = StillFrame();
+    }
     page.time = 0;
     page.retrace = 0;
     page.frame = -1;
@@ -259,6 +306,18 @@
     });
   }
 
+  // The frame the still picture shows for the message shown, as every host chooses it.
+  function StillFrame() {
+    const key = page.message === null ? '' : page.message;
+    if (!stillFrames.has(key)) {
+      if (page.message !== null) {
+        writeMessage(page.message);
+      }
+      stillFrames.set(key, program._adcrawl_still_frame(page.message !== null ? 1 : 0));
+    }
+    return stillFrames.get(key);
+  }
+
   // The text into the program's room for it, as UTF-8.
   function writeMessage(text) {
     const head = text.slice(0, kLongestMessageText);
@@ -266,43 +325,11 @@
     program.stringToUTF8(head, program._adcrawl_message_room(bytes), bytes + 1);
   }
 
-  function draw() {
-    pictureContext.imageSmoothingEnabled = false;
-    pictureContext.drawImage(screen, 0, 0, picture.width, picture.height);
-  }
-
-  // As large as the stage allows at 4:3, centred between black bars, in device pixels.
-  function layout() {
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.round(stage.clientWidth * ratio);
-    const height = Math.round(stage.clientHeight * ratio);
-    let pictureWidth = width;
-    let pictureHeight = Math.floor(width * 3 / 4);
-    if (pictureHeight > height) {
-      pictureHeight = height;
-      pictureWidth = Math.floor(height * 4 / 3);
+  function draw(rgba) {
+    if (window.adcrawlPicture) {
+      adcrawlPicture.show(screen, rgba);
     }
-    picture.width = kWidth * Math.max(1, Math.ceil(pictureWidth / kWidth));
-    picture.height = kHeight * Math.max(1, Math.ceil(pictureHeight / kHeight));
-    picture.style.width = pictureWidth / ratio + 'px';
-    picture.style.height = pictureHeight / ratio + 'px';
-    picture.style.left = Math.floor((width - pictureWidth) / 2) / ratio + 'px';
-    picture.style.top = Math.floor((height - pictureHeight) / 2) / ratio + 'px';
-    draw();
   }
-  new ResizeObserver(layout).observe(stage);
-  window.addEventListener('resize', layout);
-  // A new scale factor without a new size, as on a move to another monitor;
-  // the query matches only the factor it was made for, so each change makes a new one.
-  function watchScale() {
-    const query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-    query.addEventListener('change', function () {
-      layout();
-      watchScale();
-    }, { once: true });
-  }
-  watchScale();
-  layout();
 
   // The program's WebAssembly, fetched here so that each way it can fail has
   // its own sentence; the program itself gets the bytes.
@@ -361,8 +388,8 @@
   async function load() {
     // Chromium refuses WebAssembly from files, so this is said before it fails.
     if (location.protocol === 'file:') {
-      throw new Error('This page must come from a web server: serve its folder, ' +
-          'for example with scripts/web.');
+      throw new Error('This page must come from a web server, not from a file: ' +
+          'put its folder on one.');
     }
     if (typeof WebAssembly !== 'object') {
       throw new Error('This browser cannot show the crawl: it has no WebAssembly.');
@@ -377,12 +404,22 @@
         document.addEventListener('DOMContentLoaded', done, { once: true });
       });
     }
-    if (page.onReady) {
-      page.onReady();
+    // Each of the page's scripts ran, else the page names the first that did not.
+    const missing = ['page_picture.js', 'page_input.js', 'page_controls.js', 'page_message.js']
+      .find((file) => !adcrawlRan[file]);
+    if (missing) {
+      throw new Error(kNotLoaded + missing + ' is missing beside this page, or damaged.');
     }
-    start(matchMedia('(prefers-reduced-motion: reduce)').matches);
+    for (const control of document.querySelectorAll('button')) {
+      control.disabled = false;
+    }
+    document.getElementById('message-text').disabled = false;
+    page.onReady();
+    Describe();
+    start(lessMotion.matches);
   }
   load().catch(function (error) {
     page.fail(error.message);
   });
+  adcrawlRan['page.js'] = true;
 })();

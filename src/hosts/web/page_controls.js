@@ -1,6 +1,7 @@
 'use strict';
-// The bar's buttons (page.js): Play, the GIF download, fullscreen, and the
-// panel with the lines that embed the page in another.
+// The bar's buttons (page.js): Play, the menu that holds the others on a small
+// screen, the GIF download, fullscreen, and the panel with the lines that embed
+// the page in another.
 (function () {
   // The first cycle shows 779 frames, every later one the same 780.
   const kFirstCycleFrames = 779;
@@ -10,6 +11,7 @@
   const stage = document.getElementById('stage');
   const message = document.getElementById('message');
   const playButton = document.getElementById('play');
+  const menuButton = document.getElementById('menu');
   const gifButton = document.getElementById('gif');
   const fullscreenButton = document.getElementById('fullscreen');
   const embedButton = document.getElementById('embed');
@@ -19,14 +21,31 @@
   const copied = document.getElementById('copied');
 
   // Play is there while the picture holds still; pressed, it goes, and the
-  // focus waits on the picture, where keys stop the crawl.
+  // focus waits on the picture, where keys stop the crawl, with its ring.
   page.onChange = function (state) {
     playButton.hidden = state !== 'still';
   };
   playButton.addEventListener('click', function () {
+    const keyboard = document.activeElement === playButton && playButton.matches(':focus-visible');
     page.play();
-    stage.focus({ preventScroll: true });
+    stage.focus({ preventScroll: true, focusVisible: keyboard });
   });
+
+  // On a small screen the menu holds the other controls.
+  page.toggleMenu = function (open) {
+    document.body.classList.toggle('menu-open', open);
+    menuButton.setAttribute('aria-expanded', String(open));
+  };
+  menuButton.addEventListener('click', function () {
+    page.toggleMenu(!document.body.classList.contains('menu-open'));
+  });
+  // Opens or closes a panel with its control.
+  page.togglePanel = function (control, panel, open) {
+    panel.hidden = !open;
+    control.setAttribute('aria-expanded', String(open));
+    document.body.classList.toggle('panel-open',
+      document.querySelector('.panel:not([hidden])') !== null);
+  };
 
   // The whole page goes fullscreen, so that the bar below the picture, with its
   // line and this control to leave again, stays on the screen.
@@ -106,12 +125,10 @@
         ' over the stars" allow="fullscreen" style="border: 0"></iframe>';
   }
   writeSnippet();
+  page.onMessage.push(writeSnippet);
   embedButton.addEventListener('click', function () {
-    const open = embedPanel.hidden;
-    embedPanel.hidden = !open;
-    embedButton.setAttribute('aria-expanded', String(open));
+    page.togglePanel(embedButton, embedPanel, embedPanel.hidden);
     copied.textContent = '';
-    writeSnippet();
   });
   // The text of a read-only field onto the clipboard, and `status` says how it went.
   page.copy = function (field, status) {
@@ -132,7 +149,7 @@
     say(document.execCommand('copy') ? 'Copied.' : 'Select the text and copy it.');
   };
   copyButton.addEventListener('click', function () {
-    writeSnippet();
     page.copy(snippet, copied);
   });
+  adcrawlRan['page_controls.js'] = true;
 })();

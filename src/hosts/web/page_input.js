@@ -7,14 +7,63 @@
   const stage = document.getElementById('stage');
   const bar = document.getElementById('bar');
 
-  // Tab and Shift+Tab move the focus, F1 to F12 and whatever is pressed with
-  // Ctrl, Alt or Meta belong to the browser, and a modifier alone may be the
-  // start of either.
+  // Tab and Shift+Tab move the focus, the menu key (and Shift+F10) opens the
+  // browser's menu, F1 to F12 and whatever is pressed with Ctrl, Alt or Meta
+  // belong to the browser, and a modifier alone may be the start of either.
   const kModifiers = ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'Fn'];
   function browsers(event) {
     return event.ctrlKey || event.altKey || event.metaKey || event.key === 'Tab' ||
-        /^F([1-9]|1[0-2])$/.test(event.key) || kModifiers.includes(event.key) ||
-        leavesFullscreen(event);
+        event.key === 'ContextMenu' || /^F([1-9]|1[0-2])$/.test(event.key) ||
+        kModifiers.includes(event.key) || leavesFullscreen(event) || scrolls(event) ||
+        closesPanel(event);
+  }
+  // Where something can scroll in the key's direction, the key scrolls it.
+  const kScrollKeys = {
+    ArrowUp: [0, -1], ArrowDown: [0, 1], ArrowLeft: [-1, 0], ArrowRight: [1, 0],
+    PageUp: [0, -1], PageDown: [0, 1], Home: [0, -1], End: [0, 1], ' ': [0, 1],
+  };
+  function scrolls(event) {
+    const direction = kScrollKeys[event.key];
+    if (!direction) {
+      return false;
+    }
+    const [across, down] = event.shiftKey && event.key === ' ' ? [0, -1] : direction;
+    for (let box = event.target; box instanceof Element; box = box.parentElement) {
+      const style = getComputedStyle(box);
+      const scrollable = box === document.scrollingElement ||
+          /auto|scroll/.test(style.overflowY + style.overflowX);
+      if (scrollable && (across < 0 && box.scrollLeft > 0 ||
+          across > 0 && box.scrollLeft + box.clientWidth < box.scrollWidth - 1 ||
+          down < 0 && box.scrollTop > 0 ||
+          down > 0 && box.scrollTop + box.clientHeight < box.scrollHeight - 1)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Escape closes the open panel (the one with the focus first) or the menu,
+  // and gives the focus back to the control that opened it.
+  const kPanels = [['own', 'message-panel'], ['embed', 'embed-panel']];
+  function closesPanel(event) {
+    if (event.key !== 'Escape' || event.type !== 'keydown') {
+      return false;
+    }
+    const open = kPanels.map(([control, panel]) => [document.getElementById(control),
+      document.getElementById(panel)]).filter(([, panel]) => !panel.hidden);
+    const [control, panel] = open.find(([, panel]) => panel.contains(event.target)) ||
+        open[0] || [];
+    if (panel) {
+      page.togglePanel(control, panel, false);
+      control.focus();
+      return true;
+    }
+    const menu = document.getElementById('menu');
+    if (document.body.classList.contains('menu-open') && menu.offsetParent !== null) {
+      page.toggleMenu(false);
+      menu.focus();
+      return true;
+    }
+    return false;
   }
   // Escape is the way out of fullscreen; where the browser lets the page see
   // it, the page leaves fullscreen itself, and its release is no key either.
@@ -112,4 +161,5 @@
       page.release();
     }
   });
+  adcrawlRan['page_input.js'] = true;
 })();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "driver/run_program.h"
+#include "hosts/export/fullest_text_frame.h"
 #include "hosts/web/canvas_sink.h"
 #include "hosts/web/page_clock.h"
 #include "hosts/web/page_message.h"
@@ -109,6 +110,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* adcrawl_fault_text() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* adcrawl_built_in_message() {
   static const std::string text = BuiltInMessageFile();
   return text.c_str();
+}
+
+// The crawl frame that the still picture shows for the built-in message or,
+// when `own_message` is not 0, the text written (which the page has checked).
+extern "C" EMSCRIPTEN_KEEPALIVE double adcrawl_still_frame(int own_message) {
+  std::optional<OwnMessage> rows;
+  if (own_message != 0) {
+    rows = message.Read().message;
+  }
+  return static_cast<double>(capture::FullestTextFrame(rows ? &*rows : nullptr));
 }
 
 // Runs the program once, with the built-in message or, when `own_message` is
