@@ -25,7 +25,7 @@ class TextPixelCounter final : public FrameConsumer {
     for (int row = 1; row <= kTrapezoidRows; ++row) {
       const auto ink = static_cast<std::uint8_t>(1 + row);
       const auto line = pixels.subspan(
-          static_cast<std::size_t>((kFirstTrapezoidRow + row - 1) * platform::kScreenWidth),
+          static_cast<std::size_t>(kFirstTrapezoidRow + row - 1) * platform::kScreenWidth,
           platform::kScreenWidth);
       count += static_cast<int>(std::count(line.begin(), line.end(), ink));
     }

@@ -8,6 +8,9 @@
   const kCycleFrames = 780;
 
   const page = window.adcrawl;
+  if (!page) {
+    return;  // page.js did not run, and the page says so
+  }
   const stage = document.getElementById('stage');
   const message = document.getElementById('message');
   const playButton = document.getElementById('play');
@@ -43,8 +46,6 @@
   page.togglePanel = function (control, panel, open) {
     panel.hidden = !open;
     control.setAttribute('aria-expanded', String(open));
-    document.body.classList.toggle('panel-open',
-      document.querySelector('.panel:not([hidden])') !== null);
   };
 
   // The whole page goes fullscreen, so that the bar below the picture, with its

@@ -4,6 +4,9 @@
 // included. The keys a visitor needs for the page itself stay theirs.
 (function () {
   const page = window.adcrawl;
+  if (!page) {
+    return;  // page.js did not run, and the page says so
+  }
   const stage = document.getElementById('stage');
   const bar = document.getElementById('bar');
 

@@ -6,6 +6,9 @@
 // links.
 (function () {
   const page = window.adcrawl;
+  if (!page) {
+    return;  // page.js did not run, and the page says so
+  }
   const ownButton = document.getElementById('own');
   const panel = document.getElementById('message-panel');
   const text = document.getElementById('message-text');

@@ -110,20 +110,34 @@
     pictureContext.drawImage(shown, 0, 0, picture.width, picture.height);
   }
 
-  // As large as the stage allows at 4:3, centred between black bars, on whole device pixels.
+  // The fewest CSS pixels that make whole device pixels: the picture's size and
+  // place are whole numbers of both, since a browser may snap either to whole
+  // pixels of its own, and a canvas snapped by part of a pixel is resampled.
+  function Unit(ratio) {
+    for (let unit = 1; unit <= 16; ++unit) {
+      if (Math.abs(unit * ratio - Math.round(unit * ratio)) < 0.01) {
+        return unit;
+      }
+    }
+    return 1;
+  }
+
+  // As large as the stage allows at 4:3, centred between black bars.
   function Layout() {
     const ratio = window.devicePixelRatio || 1;
+    const unit = Unit(ratio);
+    const Whole = (length) => Math.max(unit, Math.floor(length / unit) * unit);
     const place = stage.getBoundingClientRect();
-    const width = Math.round(stage.clientWidth * ratio);
-    const height = Math.round(stage.clientHeight * ratio);
-    let pictureWidth = width;
-    let pictureHeight = Math.floor(width * 3 / 4);
-    if (pictureHeight > height) {
-      pictureHeight = height;
-      pictureWidth = Math.floor(height * 4 / 3);
+    const width = Whole(place.width);
+    const height = Whole(place.height);
+    let shownWidth = width;
+    let shownHeight = Whole(width * 3 / 4);
+    if (shownHeight > height) {
+      shownHeight = height;
+      shownWidth = Whole(height * 4 / 3);
     }
-    pictureWidth = Math.max(pictureWidth, 1);
-    pictureHeight = Math.max(pictureHeight, 1);
+    const pictureWidth = Math.round(shownWidth * ratio);
+    const pictureHeight = Math.round(shownHeight * ratio);
     const exact = pictureWidth < kBrowserScalesFrom * kWidth ||
         pictureHeight < kBrowserScalesFrom * kHeight;
     if (exact) {
@@ -136,13 +150,10 @@
       scaler = null;
     }
     picture.classList.toggle('exact', exact);
-    // The stage may start between device pixels; the picture starts on one.
-    const left = Math.round(place.left * ratio) - place.left * ratio;
-    const top = Math.round(place.top * ratio) - place.top * ratio;
-    picture.style.width = pictureWidth / ratio + 'px';
-    picture.style.height = pictureHeight / ratio + 'px';
-    picture.style.left = (Math.floor((width - pictureWidth) / 2) + left) / ratio + 'px';
-    picture.style.top = (Math.floor((height - pictureHeight) / 2) + top) / ratio + 'px';
+    picture.style.width = shownWidth + 'px';
+    picture.style.height = shownHeight + 'px';
+    picture.style.left = Math.floor((width - shownWidth) / 2 / unit) * unit + 'px';
+    picture.style.top = Math.floor((height - shownHeight) / 2 / unit) * unit + 'px';
     Draw();
   }
   new ResizeObserver(Layout).observe(stage);

@@ -59,7 +59,8 @@ std::vector<int> TextShown(const OwnMessage* message) {
 }
 
 struct Case {
-  const char* name;
+  // cppcheck-suppress unusedStructMember
+  const char* name;                 // read by the name generator alone
   std::optional<std::string> file;  // a message file's text; none for the built-in message
 };
 

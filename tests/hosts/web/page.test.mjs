@@ -48,7 +48,7 @@ const Open = (options = {}) => OpenPage(browser, options.address ?? server.addre
 async function OpenHost(options = {}) {
   const page = await OpenPage(browser, host.address, { ...options, running: false });
   const frame = page.frames()[1];
-  await frame.waitForFunction(() => window.adcrawl && window.adcrawl.running);
+  await Until(frame, () => window.adcrawl && window.adcrawl.running);
   return { page, frame };
 }
 
@@ -72,11 +72,11 @@ describe('the picture', () => {
 });
 
 describe('the pace', () => {
-  for (const hertz of [60, 120, 144]) {
+  for (const hertz of [1, 2, 4, 60, 120, 144]) {
     test(`70.086 retraces a second of page time at ${hertz} animation frames a second`,
       async () => {
         const page = await Open();
-        const states = await AdvanceFrames(page, 1000 / hertz, 3 * hertz);
+        const states = await AdvanceFrames(page, 1000 / hertz, Math.max(3 * hertz, 4));
         let pictures = states[0].pictures;
         for (const state of states) {
           const due = Math.floor(state.time * kRetracesPerMillisecond);
@@ -85,7 +85,9 @@ describe('the pace', () => {
           assert.ok(state.pictures - pictures <= 1, 'more than one picture in one animation frame');
           pictures = state.pictures;
         }
-        assert.ok(states.at(-1).frame >= 200, 'the crawl did not move');
+        const last = states.at(-1);
+        assert.ok(last.frame >= Math.min(200, last.time * kRetracesPerMillisecond - 10),
+          `the crawl is at frame ${last.frame} after ${last.time} ms`);
       });
   }
 
@@ -102,8 +104,8 @@ describe('the pace', () => {
     },
     { name: 'an hour between two animation frames', gap: async (page) =>
       (await AdvanceFrames(page, 3600 * 1000, 1))[0] },
-    { name: 'a quarter second between two animation frames', gap: async (page) =>
-      (await AdvanceFrames(page, 250, 1))[0] },
+    { name: 'two seconds between two animation frames', gap: async (page) =>
+      (await AdvanceFrames(page, 2000, 1))[0] },
   ]) {
     test(`${name} pauses the crawl, which resumes without catching up`, async () => {
       const page = await Open();
@@ -249,6 +251,8 @@ describe('the keys', () => {
     { key: 'F12', does: 'leaves' },
     { key: 'Control+r', does: 'leaves' },
     { key: 'Alt+ArrowLeft', does: 'leaves' },
+    { key: 'ContextMenu', does: 'leaves' },
+    { key: 'Shift+F10', does: 'leaves' },
   ]) {
     const what = { ends: 'ends the crawl', presses: 'presses it',
       leaves: 'is left to the browser' };
@@ -288,6 +292,59 @@ describe('the keys', () => {
   }
 });
 
+describe('panels and scrolling', () => {
+  // Escape closes what is open, the one with the focus first, and the focus
+  // goes back to the control that opened it; the crawl goes on.
+  for (const { name, viewport, open, focus, closed, control } of [
+    { name: 'the embedding panel', open: ['#embed'], focus: '#copy', closed: '#embed-panel',
+      control: 'embed' },
+    { name: '"Your message"', open: ['#own'], focus: '#message-text', closed: '#message-panel',
+      control: 'own' },
+    { name: 'the panel with the focus, of two', open: ['#own', '#embed'], focus: '#share-copy',
+      closed: '#message-panel', control: 'own' },
+    { name: 'the menu', viewport: { width: 390, height: 844 }, open: ['#menu'], focus: '#gif',
+      closed: '#more', control: 'menu' },
+  ]) {
+    test(`Escape closes ${name} and gives the focus back to its control`, async () => {
+      const page = await Open({ viewport });
+      for (const control of open) {
+        await page.locator(control).click();
+      }
+      await page.locator(focus).focus();
+      await AdvanceToFrame(page, 10);
+      await page.keyboard.press('Escape');
+      await AdvanceFrames(page, 1000 / 60, 3);
+      assert.equal(await page.locator(closed).isHidden(), true, `${closed} is open`);
+      assert.equal(await page.evaluate(() => document.activeElement.id), control);
+      assert.equal(await page.locator(`#${control}`).getAttribute('aria-expanded'), 'false');
+      assert.equal((await State(page)).running, true);
+    });
+  }
+
+  // At 200 % zoom with "Your message" open, the bar beside the picture scrolls.
+  for (const key of ['PageDown', 'ArrowDown', 'End', 'Space']) {
+    test(`${key} scrolls the bar where it can scroll, and ends the crawl where nothing does`,
+      async () => {
+        const page = await Open({ viewport: { width: 640, height: 360 }, deviceScaleFactor: 2 });
+        await page.locator('#own').click();
+        await page.locator('#message-check').evaluate((element) => {
+          element.tabIndex = -1;
+          element.focus();
+        });
+        await AdvanceToFrame(page, 10);
+        await page.keyboard.press(key);
+        await AdvanceFrames(page, 1000 / 60, 3);
+        assert.ok(await page.locator('#side').evaluate((side) => side.scrollTop) > 0,
+          'the bar did not scroll');
+        assert.equal((await State(page)).running, true);
+        await page.locator('#stage').focus();
+        await page.keyboard.press(key);
+        await AdvanceFrames(page, 1000 / 60, 3);
+        assert.equal((await State(page)).running, false);
+      });
+  }
+});
+
 describe('the focus', () => {
   // The focused element's id (or tag), and inside the frame the frame's.
   async function Focused(page) {
@@ -302,9 +359,9 @@ describe('the focus', () => {
     { name: 'Shift+Tab goes back through them and out', from: '#embed', key: 'Shift+Tab',
       path: ['own', 'fullscreen', 'gif', 'BODY'] },
     { name: 'Tab from a host page goes through the frame\'s controls and on', embedded: true,
-      from: '#before', key: 'Tab', path: ['frame gif', 'frame fullscreen', 'after'] },
+      from: '#before', key: 'Tab', path: ['frame menu', 'after'] },
     { name: 'Shift+Tab from a host page goes back through the frame and on', embedded: true,
-      from: '#after', key: 'Shift+Tab', path: ['frame fullscreen', 'frame gif', 'before'] },
+      from: '#after', key: 'Shift+Tab', path: ['frame menu', 'before'] },
   ]) {
     test(name, async () => {
       const { page, frame } = embedded ? await OpenHost() : { page: await Open() };
@@ -359,6 +416,8 @@ describe('the controls', () => {
         await page.keyboard.press(key);
         assert.ok(await done, `${id} did not do its work`);
         assert.equal(await page.evaluate(() => document.activeElement.id), focus);
+        assert.ok(await page.evaluate(() => document.activeElement.matches(':focus-visible') &&
+          getComputedStyle(document.activeElement).outlineStyle !== 'none'), 'no focus ring');
         assert.equal((await State(page)).running, true);
       });
     }
@@ -366,11 +425,68 @@ describe('the controls', () => {
 });
 
 describe('the words', () => {
-  test('the picture has a name', async () => {
+  // A screen reader is given the message shown: its rows as words, in capitals.
+  const Spoken = (text) => 'The board\'s message crawling away over the stars: ' +
+    text.split(/\r?\n/).map((row) => row.trim()).filter(Boolean).join(' ').replace(/ +/g, ' ')
+      .toUpperCase();
+  for (const { name, fragment, text } of [
+    { name: 'the built-in message', fragment: '', text: PrintedMessage },
+    { name: 'a shared message', fragment: `#message=${encodeURIComponent(' Our\n\n Board \n')}`,
+      text: () => ' Our\n\n Board \n' },
+    { name: 'a refused link, the built-in message', fragment: '#message=HI!', text: PrintedMessage },
+  ]) {
+    test(`the picture's name carries ${name}`, async (t) => {
+      const page = await Open({ address: server.address + fragment });
+      const spoken = Spoken(text());
+      const picture = page.getByRole('img', { name: spoken, exact: true });
+      assert.equal(await picture.count(), 1, `no picture named "${spoken}"`);
+      t.diagnostic(`named: ${spoken}`);
+    });
+  }
+
+  for (const { name, viewport, open } of [
+    { name: 'on a desktop', viewport: { width: 1280, height: 720 }, open: ['#own', '#embed'] },
+    { name: 'on a phone', viewport: { width: 390, height: 844 },
+      open: ['#menu', '#own', '#embed'] },
+  ]) {
+    test(`${name}: one heading, one main landmark and a name of its own for every button`,
+      async () => {
+        const page = await Open({ viewport, reducedMotion: 'reduce' });
+        await page.locator('#play').waitFor();
+        for (const control of open) {
+          await page.locator(control).click();
+        }
+        assert.equal(await page.getByRole('heading').count(), 1);
+        assert.equal(await page.getByRole('main').count(), 1);
+        const names = [];
+        for (const button of await page.getByRole('button').all()) {
+          names.push((await button.textContent()).trim());
+        }
+        assert.ok(names.length >= 8, `only the buttons ${names}`);
+        assert.deepEqual(names.filter((name, n) => names.indexOf(name) !== n), [],
+          `buttons of the same name among ${names}`);
+      });
+  }
+
+  test('the panel\'s status changes only when what it says does', async () => {
     const page = await Open();
-    const picture = page.getByRole('img',
-      { name: /message .* crawling away over a field of stars/ });
-    assert.equal(await picture.count(), 1);
+    await page.locator('#own').click();
+    await page.locator('#message-text').fill('HELLO');
+    await page.evaluate(() => {
+      window.changes = 0;
+      new MutationObserver(() => { window.changes += 1; }).observe(
+        document.getElementById('message-check'), { childList: true, characterData: true,
+          subtree: true });
+    });
+    const Changes = () => page.evaluate(() => new Promise((done) =>
+      setTimeout(() => done(window.changes), 0)));
+    await page.locator('#message-text').press('End');
+    await page.keyboard.type(' W');
+    assert.equal(await Changes(), 0, 'rewritten while the text stayed fine');
+    await page.keyboard.type('!');
+    assert.equal(await Changes(), 1);
+    await page.keyboard.type('!X');
+    assert.equal(await Changes(), 1, 'rewritten while the first fault stayed the same');
   });
 
   // The status line is a live region, so that a screen reader says each change.
@@ -418,6 +534,66 @@ describe('less motion', () => {
     assert.equal(await page.locator('#play').isHidden(), true);
     assert.equal(await Message(page), kPlaying);
   });
+
+  // The capture tool's frame of the first cycle with the most text on the
+  // screen, the earliest of equals: the pixels that differ from a message of
+  // blank rows, whose every frame shows the stars alone.
+  function FullestFrame(message) {
+    const [stars] = CaptureFrames(0, 1, '');
+    const cycle = message === null ? frames : CaptureFrames(0, kFirstCycle, message);
+    let fullest = 0;
+    let most = -1;
+    for (let frame = 0; frame < kFirstCycle; ++frame) {
+      let text = 0;
+      for (let at = 0; at < stars.length; at += 3) {
+        text += cycle[frame][at] !== stars[at] ? 1 : 0;
+      }
+      if (text > most) {
+        [fullest, most] = [frame, text];
+      }
+    }
+    return fullest;
+  }
+
+  for (const { name, message } of [
+    { name: 'the built-in message', message: null },
+    { name: 'HELLO WORLD', message: 'HELLO\nWORLD' },
+    { name: 'the README\'s sixteen lines', message: ' CALL THE\n   SHED\n\n A BOARD\n FOR ALL\n' +
+      ' TINKERS\n\n  FILES\n  CHAT\n  MAIL\n\n\n DIAL IN\n 555 0100\n\n  24 HRS\n' },
+  ]) {
+    test(`the still of ${name} is the frame with the most of its text`, async (t) => {
+      const address = server.address +
+        (message === null ? '' : `#message=${encodeURIComponent(message)}`);
+      const page = await Open({ reducedMotion: 'reduce', address });
+      await page.locator('#play').waitFor();
+      const { frame } = await State(page);
+      t.diagnostic(`held at crawl frame ${frame}`);
+      assert.equal(frame, FullestFrame(message));
+      assert.ok((await ScreenRgb(page)).equals(CaptureFrames(frame, 1, message)[0]));
+    });
+  }
+
+  test('a new wish for less motion holds the crawl still at once, and its end plays it',
+    async () => {
+      const page = await Open();
+      await AdvanceToFrame(page, 50);
+      // The browser tells of the change at its next rendering, with animation frames going on.
+      const Advancing = (predicate) => Until(page, `(() => {
+        window.testFrames.advance(1000 / 60);
+        return (${predicate})();
+      })()`);
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      await Advancing(() => window.adcrawl.still && window.adcrawl.frame > 100);
+      const still = await State(page);
+      assert.equal(still.frame, FullestFrame(null));
+      assert.equal(await Message(page),
+        'Held still, as your system asks for less motion. Play starts the crawl.');
+      await page.emulateMedia({ reducedMotion: 'no-preference' });
+      await Advancing(() => !window.adcrawl.still);
+      const [played] = (await AdvanceFrames(page, 1000 / 60, 60)).slice(-1);
+      assert.ok(played.frame > still.frame + 50, 'the crawl did not go on');
+      assert.equal(await Message(page), kPlaying);
+    });
 });
 
 describe('embedded', () => {
@@ -436,10 +612,10 @@ describe('embedded', () => {
       const { page, frame, box } = await open();
       await AdvanceToFrame(frame, 10);
       assert.deepEqual(await frame.locator('#picture').boundingBox(), box);
-      await Until(frame, () => getComputedStyle(document.getElementById('bar')).opacity === '0');
+      await Until(frame, () => getComputedStyle(document.getElementById('side')).opacity === '0');
       await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
-      await Until(frame, () => getComputedStyle(document.getElementById('bar')).opacity === '1');
-      const bar = await frame.locator('#bar').boundingBox();
+      await Until(frame, () => getComputedStyle(document.getElementById('side')).opacity === '1');
+      const bar = await frame.locator('#side').boundingBox();
       assert.ok(bar.y >= box.y && bar.y + bar.height <= box.y + box.height + 0.5,
         `the bar at ${JSON.stringify(bar)} is not over the picture`);
       assert.equal(await frame.locator('#embed').isHidden(), true);
@@ -477,8 +653,7 @@ describe('failures', () => {
   const kNotLoaded = 'The crawl could not be loaded: ';
   for (const { name, file, missing, answer, errors = [], sentence } of [
     { name: 'opened as a file', file: true,
-      sentence: 'This page must come from a web server: serve its folder, for example with ' +
-        'scripts/web.' },
+      sentence: 'This page must come from a web server, not from a file: put its folder on one.' },
     { name: 'without adcrawl.wasm', missing: 'adcrawl.wasm', answer: { status: 404 },
       sentence: `${kNotLoaded}adcrawl.wasm is missing beside this page.` },
     { name: 'without adcrawl.js', missing: 'adcrawl.js', answer: { status: 404 },
@@ -510,6 +685,13 @@ describe('failures', () => {
       answer: { status: 500 }, sentence: `${kNotLoaded}the server answered 500 for adcrawl.wasm.` },
     { name: 'when the connection drops', missing: 'adcrawl.wasm', answer: null,
       sentence: `${kNotLoaded}the server did not answer for adcrawl.wasm.` },
+    ...['page.js', 'page_picture.js', 'page_input.js', 'page_controls.js', 'page_message.js']
+      .map((script) => ({ name: `without ${script}`, missing: script, answer: { status: 404 },
+        sentence: `${kNotLoaded}${script} is missing beside this page, or damaged.` })),
+    { name: 'with a damaged page_input.js', missing: 'page_input.js',
+      answer: { status: 200, contentType: 'text/javascript', body: '(function () {' },
+      errors: ['Unexpected end of input'],
+      sentence: `${kNotLoaded}page_input.js is missing beside this page, or damaged.` },
   ]) {
     test(`${name}, it says so in one sentence and disables the controls`, async () => {
       const page = await Open({
@@ -518,13 +700,47 @@ describe('failures', () => {
         prepare: (context) => missing && context.route(`**/${missing}`, (route) =>
           (answer ? route.fulfill(answer) : route.abort('connectionreset'))),
       });
-      await Until(page, () => window.adcrawl?.failure);
+      await Until(page, () => document.getElementById('message').textContent !== 'Loading…');
       assert.equal(await Message(page), sentence);
       const controls = await page.$$eval('button', (all) => all.map((control) => control.disabled));
       assert.ok(controls.length > 0 && controls.every(Boolean), 'a control is enabled');
+      assert.equal(await page.locator('button:visible, textarea:visible').count(), 0,
+        'a control is shown');
       assert.deepEqual(page.errors, errors);
     });
   }
+
+  test('without JavaScript, it says so in one sentence and shows no control', async () => {
+    const page = await Open({ javaScriptEnabled: false, manualFrames: false, running: false });
+    const shown = await page.locator('body').innerText();
+    assert.ok(shown.includes('This page needs JavaScript and WebAssembly to show the crawl.'),
+      shown);
+    assert.ok(!shown.includes('Loading'), shown);
+    assert.equal(await page.locator('button:visible').count(), 0, 'a control is shown');
+  });
+
+  test('before the program is ready, nothing can be pressed', async () => {
+    let Release;
+    const held = new Promise((done) => {
+      Release = done;
+    });
+    const page = await Open({ running: false, prepare: (context) => context.route(
+      '**/adcrawl.wasm', async (route) => {
+        await held;
+        await route.continue();
+      }) });
+    await page.locator('#picture').waitFor();
+    const controls = await page.$$eval('button', (all) => all.map((control) => control.disabled));
+    assert.ok(controls.every(Boolean), 'a control is enabled');
+    await page.locator('#stage').click();
+    await page.keyboard.press('a');
+    await page.locator('#own').click({ force: true });
+    assert.equal(await page.locator('#message-panel').isHidden(), true);
+    assert.equal(await Message(page), 'Loading…');
+    Release();
+    await Until(page, () => window.adcrawl.running);
+    assert.deepEqual(page.errors, []);
+  });
 });
 
 describe('the page', () => {
@@ -554,26 +770,28 @@ describe('the page', () => {
     const page = await Open();
     const control = page.locator('#fullscreen');
     await control.click();
-    await page.waitForFunction(() => document.fullscreenElement === document.documentElement);
-    await page.waitForFunction(() => document.getElementById('fullscreen').textContent ===
+    await Until(page, () => document.fullscreenElement === document.documentElement);
+    await Until(page, () => document.getElementById('fullscreen').textContent ===
         'Leave fullscreen');
     const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
     const [bar, picture] = await Promise.all(['#bar', '#picture'].map((id) =>
       page.locator(id).boundingBox()));
-    assert.ok(bar.y >= picture.y + picture.height && bar.y + bar.height <= size[1],
-      'the bar is not below the picture on the screen');
+    assert.ok((bar.y >= picture.y + picture.height || bar.x >= picture.x + picture.width) &&
+      bar.y + bar.height <= size[1] && bar.x + bar.width <= size[0],
+      'the bar is not beside or below the picture on the screen');
     assert.ok(Math.abs(picture.width * 3 - picture.height * 4) <= 4, 'the picture is not 4:3');
     await control.click();
-    await page.waitForFunction(() => document.fullscreenElement === null);
+    await Until(page, () => document.fullscreenElement === null);
     // The label follows the fullscreenchange event, which comes after the element is gone.
-    await page.waitForFunction(() => document.getElementById('fullscreen').textContent ===
+    await Until(page, () => document.getElementById('fullscreen').textContent ===
         'Fullscreen');
     assert.equal((await State(page)).running, true);
   });
 
-  test('a window 100 pixels wide wraps the bar and keeps its controls on it', async () => {
+  test('a window 100 pixels wide keeps its controls on it, behind the menu', async () => {
     const viewport = { width: 100, height: 2000 };
     const page = await Open({ viewport });
+    await page.locator('#menu').click();
     for (const id of ['#gif', '#fullscreen', '#embed']) {
       const box = await page.locator(id).boundingBox();
       assert.ok(box.x >= 0 && box.x + box.width <= viewport.width &&
@@ -585,7 +803,8 @@ describe('the page', () => {
     const page = await Open({ viewport: { width: 800, height: 600 }, scaleQueries: true });
     for (const ratio of [2, 1.5, 1]) {
       await page.evaluate((ratio) => window.testScale.set(ratio), ratio);
-      // Whole multiples of the screen, at least the picture's size in device pixels.
+      // The picture's size in device pixels, scaled by the page, below three device
+      // pixels a screen pixel; else whole multiples of the screen, at least that size.
       const { size, shown } = await page.evaluate(() => {
         const picture = document.getElementById('picture');
         return {
@@ -593,46 +812,170 @@ describe('the page', () => {
           shown: [parseFloat(picture.style.width), parseFloat(picture.style.height)],
         };
       });
-      assert.deepEqual(size, [Math.ceil(shown[0] * ratio / kWidth) * kWidth,
-        Math.ceil(shown[1] * ratio / kHeight) * kHeight], `at ${ratio} device pixels a pixel`);
+      const device = shown.map((length) => Math.round(length * ratio));
+      const wanted = device[0] < 3 * kWidth ? device : [Math.ceil(device[0] / kWidth) * kWidth,
+        Math.ceil(device[1] / kHeight) * kHeight];
+      assert.deepEqual(size, wanted, `at ${ratio} device pixels a pixel`);
     }
   });
 });
 
 describe('the letterbox', () => {
-  for (const viewport of [
-    { width: 1400, height: 700 },
-    { width: 1000, height: 800 },
-    { width: 700, height: 1200 },
+  // Below three device pixels a screen pixel the page scales the picture
+  // itself; from there up the browser reduces a whole-pixel enlargement.
+  for (const { viewport, scale = 1 } of [
+    { viewport: { width: 1400, height: 700 } },
+    { viewport: { width: 1000, height: 800 } },
+    { viewport: { width: 700, height: 1200 } },
+    { viewport: { width: 390, height: 844 }, scale: 2 },
+    { viewport: { width: 390, height: 844 }, scale: 3 },
+    { viewport: { width: 1024, height: 576 }, scale: 1.25 },
+    { viewport: { width: 844, height: 390 }, scale: 1.5 },
+    { viewport: { width: 1920, height: 1080 } },
   ]) {
-    test(`${viewport.width} x ${viewport.height}: 4:3, centred between black bars`, async () => {
-      const page = await Open({ viewport });
+    test(`${viewport.width} x ${viewport.height} at ${scale} device pixels a pixel: 4:3, ` +
+      'centred between black bars, each screen pixel\'s centre in its own colour', async (t) => {
+      const page = await Open({ viewport, deviceScaleFactor: scale });
       await AdvanceToFrame(page, 300);
       const stage = await page.locator('#stage').boundingBox();
       const shot = DecodePng(await page.screenshot());
-      const width = Math.min(stage.width, Math.floor(stage.height * 4 / 3));
-      const height = Math.min(stage.height, Math.floor(stage.width * 3 / 4));
-      const left = stage.x + Math.floor((stage.width - width) / 2);
-      const top = stage.y + Math.floor((stage.height - height) / 2);
-      for (let y = stage.y; y < stage.y + stage.height; ++y) {
-        for (let x = stage.x; x < stage.x + stage.width; ++x) {
+      const [stageX, stageY] = [Math.round(stage.x * scale), Math.round(stage.y * scale)];
+      const [stageWidth, stageHeight] = [Math.round(stage.width * scale),
+        Math.round(stage.height * scale)];
+      // Whole CSS pixels that are whole device pixels too, at most 16 of them, may
+      // be left over to the bars.
+      const box = await page.locator('#picture').boundingBox();
+      const [left, top, width, height] = [box.x, box.y, box.width, box.height]
+        .map((length) => Math.round(length * scale));
+      t.diagnostic(`the picture: ${width} x ${height} device pixels`);
+      const slack = 16 * scale;
+      assert.ok(Math.abs(width * 3 - height * 4) <= 4 * slack, 'the picture is not 4:3');
+      assert.ok(width <= stageWidth && height <= stageHeight &&
+        (width >= stageWidth - slack || height >= stageHeight - slack), 'the picture is small');
+      assert.ok(Math.abs(left - stageX - (stageWidth - width) / 2) <= slack &&
+        Math.abs(top - stageY - (stageHeight - height) / 2) <= slack, 'the picture is off centre');
+      for (let y = stageY; y < stageY + stageHeight; ++y) {
+        for (let x = stageX; x < stageX + stageWidth; ++x) {
           if (x < left || x >= left + width || y < top || y >= top + height) {
             assert.deepEqual(shot.pixel(x, y), [0, 0, 0], `bar pixel ${x}, ${y}`);
           }
         }
       }
-      // Each screen pixel at its middle shows its own colour.
       const frame = frames[300];
       for (let sy = 0; sy < kHeight; ++sy) {
         for (let sx = 0; sx < kWidth; ++sx) {
           const at = (sy * kWidth + sx) * 3;
-          const x = left + Math.floor((sx + 0.5) * width / kWidth);
-          const y = top + Math.floor((sy + 0.5) * height / kHeight);
+          const x = left + Math.floor((2 * sx + 1) * width / (2 * kWidth));
+          const y = top + Math.floor((2 * sy + 1) * height / (2 * kHeight));
           assert.deepEqual(shot.pixel(x, y), [frame[at], frame[at + 1], frame[at + 2]],
             `screen pixel ${sx}, ${sy} at ${x}, ${y}`);
         }
       }
     });
+  }
+});
+
+// Where things are, in CSS pixels.
+const Inside = (inner, outer) => inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
+  inner.x + inner.width <= outer.x + outer.width + 0.5 &&
+  inner.y + inner.height <= outer.y + outer.height + 0.5;
+const Overlap = (one, two) => Math.max(0, Math.min(one.x + one.width, two.x + two.width) -
+  Math.max(one.x, two.x)) * Math.max(0, Math.min(one.y + one.height, two.y + two.height) -
+  Math.max(one.y, two.y));
+const Clip = (box, to) => {
+  const x = Math.max(box.x, to.x);
+  const y = Math.max(box.y, to.y);
+  return { x, y, width: Math.max(0, Math.min(box.x + box.width, to.x + to.width) - x),
+    height: Math.max(0, Math.min(box.y + box.height, to.y + to.height) - y) };
+};
+const Size = (box, scale) => `${Math.round(box.width)} x ${Math.round(box.height)} CSS px, ` +
+  `${Math.round(box.width * scale)} x ${Math.round(box.height * scale)} device px`;
+
+describe('the layout', () => {
+  // Zoom as a browser zooms: the window's size in CSS pixels divided by it, each
+  // CSS pixel that many device pixels.
+  const Zoom = (percent) => ({ name: `1280 x 720 at ${percent} % zoom`, scale: percent / 100,
+    viewport: { width: Math.round(128000 / percent), height: Math.round(72000 / percent) } });
+  for (const { name, viewport, scale = 1, isMobile = false } of [
+    Zoom(100), Zoom(125), Zoom(150), Zoom(200), Zoom(250), Zoom(300), Zoom(400), Zoom(500),
+    { name: 'a 200 x 150 window', viewport: { width: 200, height: 150 } },
+    { name: 'a 1000 x 800 window', viewport: { width: 1000, height: 800 } },
+    { name: 'a phone', viewport: { width: 390, height: 844 }, scale: 2, isMobile: true },
+    { name: 'a phone in landscape', viewport: { width: 844, height: 340 }, scale: 2,
+      isMobile: true },
+  ]) {
+    test(`${name}: the picture is the largest thing, at least half the height, its controls ` +
+      'on the screen', async (t) => {
+      const page = await Open({ viewport, deviceScaleFactor: scale, isMobile,
+        hasTouch: isMobile });
+      const screen = { x: 0, y: 0, ...viewport };
+      const picture = await page.locator('#picture').boundingBox();
+      t.diagnostic(`the picture: ${Size(picture, scale)}`);
+      assert.ok(Inside(picture, screen), `the picture at ${JSON.stringify(picture)}`);
+      assert.ok(Math.abs(picture.width * 3 - picture.height * 4) <= 4, 'the picture is not 4:3');
+      assert.ok(picture.height >= Math.min(viewport.height / 2, viewport.width * 3 / 4) - 1,
+        `the picture is ${picture.height} high`);
+      const side = Clip(await page.locator('#side').boundingBox(), screen);
+      assert.ok(picture.width * picture.height > side.width * side.height,
+        `the bar takes ${JSON.stringify(side)}`);
+      assert.equal(Overlap(picture, side), 0, 'the bar covers the picture');
+      const control = (await page.locator('#menu').isVisible()) ? '#menu' : '#gif';
+      assert.ok(Inside(await page.locator(control).boundingBox(), screen), `${control} is off it`);
+    });
+  }
+
+  // A phone with its on-screen keyboard up shows the page in what is left above it.
+  for (const { name, viewport, scale = 2 } of [
+    { name: 'a phone with its keyboard up', viewport: { width: 390, height: 400 } },
+    { name: 'a phone in landscape', viewport: { width: 844, height: 340 } },
+    { name: 'a phone in landscape with its keyboard up', viewport: { width: 844, height: 190 } },
+    { name: '1280 x 720 at 200 % zoom', viewport: { width: 640, height: 360 } },
+  ]) {
+    test(`${name}, with "Your message" open: the picture a third of the width or the full ` +
+      'height, uncovered, and the text being typed on the screen', async (t) => {
+      const page = await Open({ viewport, deviceScaleFactor: scale, isMobile: true,
+        hasTouch: true });
+      const screen = { x: 0, y: 0, ...viewport };
+      if (await page.locator('#menu').isVisible()) {
+        await page.locator('#menu').click();
+      }
+      await page.locator('#own').click();
+      await page.locator('#message-text').focus();
+      const picture = await page.locator('#picture').boundingBox();
+      t.diagnostic(`the picture: ${Size(picture, scale)}`);
+      assert.ok(Inside(picture, screen), `the picture at ${JSON.stringify(picture)}`);
+      assert.ok(picture.width >= Math.min(viewport.width / 3, viewport.height * 4 / 3) - 1,
+        `the picture is ${picture.width} wide`);
+      const side = Clip(await page.locator('#side').boundingBox(), screen);
+      const panel = Clip(await page.locator('#message-panel').boundingBox(), side);
+      assert.equal(Overlap(picture, panel), 0, 'the panel covers the picture');
+      const typed = Clip(await page.locator('#message-text').boundingBox(), side);
+      assert.ok(typed.width > 0 && typed.height > 0, 'the text area is out of sight');
+    });
+  }
+
+  // A frame as small as an embedding page may make it, held still: all of the
+  // picture, and Play beside it, which starts the crawl.
+  for (const size of [[100, 75], [160, 120], [300, 225], [640, 480]]) {
+    const viewport = { width: size[0], height: size[1] };
+    test(`a ${size[0]} x ${size[1]} frame held still shows the whole picture and Play`,
+      async (t) => {
+        const page = await Open({ viewport, reducedMotion: 'reduce',
+          address: `${server.address}?embed` });
+        await page.locator('#play').waitFor();
+        const screen = { x: 0, y: 0, ...viewport };
+        const picture = await page.locator('#picture').boundingBox();
+        t.diagnostic(`the picture: ${Size(picture, 1)}`);
+        assert.ok(Inside(picture, screen), `the picture at ${JSON.stringify(picture)}`);
+        const side = Clip(await page.locator('#side').boundingBox(), screen);
+        assert.equal(Overlap(picture, side), 0, 'the bar covers the picture');
+        const play = await page.locator('#play').boundingBox();
+        assert.ok(Inside(play, screen), `Play at ${JSON.stringify(play)}`);
+        await page.mouse.click(play.x + play.width / 2, play.y + play.height / 2);
+        const [played] = (await AdvanceFrames(page, 1000 / 60, 30)).slice(-1);
+        assert.equal(played.still, false);
+        assert.ok((await ScreenRgb(page)).equals(frames[played.frame]));
+      });
   }
 });
 
@@ -764,7 +1107,8 @@ describe('your message', () => {
       await page.keyboard.type('xyz');
       assert.equal((await State(page)).running, true);
       assert.deepEqual(await Check(page, kOwn),
-        { said: 'The crawl can show it: Play starts it.', invalid: 'false', playable: true });
+        { said: 'The crawl can show it: Play this message starts it.', invalid: 'false',
+          playable: true });
       await Play(page);
       await AssertShows(page, kOwn, 'after Play');
       const address = `${server.address}#message=${encodeURIComponent(kOwn)}`;
@@ -811,12 +1155,72 @@ describe('your message', () => {
     await AssertShows(page, kOwn, 'played again');
   });
 
-  test('a share link with a refused message plays the built-in one and says why', async () => {
-    const page = await Open({ address: `${server.address}#message=${encodeURIComponent('HI!')}` });
-    assert.equal(await page.locator('#message-panel').isVisible(), true);
-    assert.equal(await page.locator('#message-check').textContent(),
-      'Line 1, column 3: \'!\' is not in the crawl\'s font (A-Z, 0-9 and space)');
-    await AssertShows(page, null, 'the built-in message');
+  // What the page shows for its address: the message it plays (null for the
+  // built-in one), in its share link, its embedding lines and its GIF, and the
+  // sentence for a link it refuses, in the capture tool's words.
+  async function AssertFollows(page, message, refused, what) {
+    const sentence = refused === null ? '' : (() => {
+      const [, line, column, words] = /^adcrawl-capture: ad\.txt:(\d+):(\d+): (.*)\n$/
+        .exec(CaptureRefusal(refused).line);
+      return 'The link\'s message could not be shown, so the built-in one plays: ' +
+        `line ${line}, column ${column}: ${words}.`;
+    })();
+    assert.equal(await page.locator('#link-fault').textContent(), sentence, what);
+    const address = server.address + (message === null ? '' :
+      `#message=${encodeURIComponent(message)}`);
+    assert.equal(await page.locator('#share-link').inputValue(), address, what);
+    assert.ok((await page.locator('#snippet').inputValue()).startsWith(`<iframe src="${address}" `),
+      `${what}: the embedding lines`);
+    assert.equal((await State(page)).message, message, what);
+    await AssertShows(page, message, what);
+  }
+
+  // The text each GIF is asked for, and no GIF made.
+  const GifRequests = (context) => context.addInitScript(() => {
+    window.gifsAsked = [];
+    Worker.prototype.postMessage = function (data) {
+      window.gifsAsked.push(data.message);
+    };
+  });
+
+  for (const { name, text, fragment = `message=${encodeURIComponent(text)}`, shown, refused } of [
+    { name: 'a lone CR', text: 'A\rB', shown: null, refused: 'A\rB' },
+    { name: 'a CR at its end', text: 'HELLO\r', shown: null, refused: 'HELLO\r' },
+    { name: 'a character outside the font', text: 'HI!', shown: null, refused: 'HI!' },
+    { name: 'CR LF line ends', text: kOwnCrLf, shown: kOwnCrLf, refused: null },
+    { name: 'an empty message', text: '', shown: '', refused: null },
+    { name: 'no message', fragment: 'top', shown: null, refused: null },
+  ]) {
+    test(`a link with ${name} shows ${refused ? 'the built-in message and says why' :
+      'what it says'}, everywhere`, async () => {
+      const page = await Open({ address: `${server.address}#${fragment}`, prepare: GifRequests });
+      assert.equal(await page.locator('#link-fault').isVisible(), refused !== null);
+      await page.locator('#gif').click();
+      assert.deepEqual(await page.evaluate(() => window.gifsAsked), [shown]);
+      await AssertFollows(page, shown, refused, name);
+    });
+  }
+
+  test('Back and Forward show what the address says', async () => {
+    const page = await Open({ address: `${server.address}#message=FIRST` });
+    await page.locator('#own').click();
+    await page.locator('#message-text').fill('SECOND');
+    await Play(page);
+    assert.equal(page.url(), `${server.address}#message=SECOND`);
+    for (const { go, message, refused = null } of [
+      { go: () => page.goBack(), message: 'FIRST' },
+      { go: () => page.goForward(), message: 'SECOND' },
+      { go: () => page.evaluate(() => { location.hash = 'message=HI!'; }), message: null,
+        refused: 'HI!' },
+      { go: () => page.goBack(), message: 'SECOND' },
+      { go: () => page.goBack(), message: 'FIRST' },
+    ]) {
+      await go();
+      await AdvanceFrames(page, 1000 / 60, 3);
+      await Until(page, () => window.adcrawl.running && window.adcrawl.frame < 0);
+      await AssertFollows(page, message, refused, `at ${page.url()}`);
+      assert.equal(await page.locator('#message-text').inputValue(), refused ?? message);
+    }
   });
 
   test('the GIF download is the capture tool\'s GIF of the message shown', async () => {

@@ -120,10 +120,12 @@ function ScaleQueries() {
 // A new page showing the crawl, once the program is running; `prepare` may
 // change the new context (its routes) before the page opens.
 export async function OpenPage(browser, address, {
-  viewport, hasTouch = false, reducedMotion = 'no-preference', manualFrames = true,
+  viewport, deviceScaleFactor = 1, isMobile = false, hasTouch = false,
+  reducedMotion = 'no-preference', javaScriptEnabled = true, manualFrames = true,
   scaleQueries = false, prepare = null, running = true,
 } = {}) {
-  const context = await browser.newContext({ viewport, hasTouch, reducedMotion });
+  const context = await browser.newContext({ viewport, deviceScaleFactor, isMobile, hasTouch,
+    reducedMotion, javaScriptEnabled });
   await prepare?.(context);
   const page = await context.newPage();
   page.errors = [];
@@ -136,7 +138,10 @@ export async function OpenPage(browser, address, {
   }
   await page.goto(address);
   if (running) {
-    await page.waitForFunction(() => window.adcrawl && window.adcrawl.running);
+    // Polled by time: the page's animation frames, which a wait polls on by
+    // default, come only when a test advances them.
+    await page.waitForFunction(() => window.adcrawl && window.adcrawl.running, null,
+      { polling: 50 });
   }
   return page;
 }
