@@ -480,7 +480,11 @@ def cage(arguments, driver=None):
                         raise ended_early()
                 # No keyboard here: SIGTERM ends it, and cage with it.
                 os.kill(crawl, signal.SIGTERM)
-                compositor.wait(EXIT_TIMEOUT)
+                try:
+                    compositor.wait(EXIT_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    raise Failure(f"cage still running {EXIT_TIMEOUT} s after adcrawl's "
+                                  "SIGTERM") from None
                 with open(status_path) as status:
                     code = status.read().strip()
                 print(f"adcrawl status {code}")
