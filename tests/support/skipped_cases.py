@@ -34,7 +34,9 @@ def skipped(path):
     for case in xml.etree.ElementTree.parse(path).getroot().iter("testcase"):
         output = case.findtext("system-out") or ""
         if case.find("skipped") is not None or GTEST_SKIPPED in output:
-            found.append((case.get("name"), reason(output)))
+            # GoogleTest's parameter, which ctest adds to the name, says it again.
+            name = case.get("name").partition("  # GetParam() = ")[0]
+            found.append((name, reason(output)))
     return found
 
 

@@ -702,13 +702,25 @@ def xscreensaver(adcrawl, helpers, workdir):
         log_path = os.path.join(home, "frames.log")
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log_path, **sanitizer}
-        saver = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"], env=env,
-                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        # Into a file, since a pipe read only at the end could fill and hold it up.
+        saver_log = os.path.join(home, "xscreensaver.log")
+        with open(saver_log, "w") as log:
+            saver = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"],
+                                     env=env, stdout=log, stderr=subprocess.STDOUT)
+
+        def saver_said():
+            with open(saver_log, errors="replace") as log:
+                return log.read()
         try:
             command = [*as_user, "xscreensaver-command"]
-            wait_for(lambda: subprocess.run([*command, "-version"], env=env,
-                                            capture_output=True).returncode == 0,
-                     "xscreensaver answering")
+            try:
+                wait_for(lambda: saver.poll() is not None or subprocess.run(
+                    [*command, "-version"], env=env, capture_output=True,
+                    timeout=STARTUP_TIMEOUT).returncode == 0, "xscreensaver answering")
+            except Failure as failure:
+                raise Failure(f"{failure}; it said: {saver_said()[-2000:]}") from None
+            if saver.poll() is not None:
+                raise Failure(f"xscreensaver ended with {saver.returncode}: {saver_said()}")
             subprocess.run([*command, "-activate"], env=env, check=True, capture_output=True)
             wait_for(lambda: frames_in(log_path) >= 150, "frames from xscreensaver's adcrawl")
             crawl, environment = crawl_logging_to(log_path)
@@ -725,8 +737,7 @@ def xscreensaver(adcrawl, helpers, workdir):
                      process_state(crawl) == "Z", "the crawl stopped by xscreensaver")
         finally:
             ended(saver)
-        log = saver.stdout.read()
-        reports = [line for line in log.splitlines() if "adcrawl" in line and
+        reports = [line for line in saver_said().splitlines() if "adcrawl" in line and
                    ("exited" in line or "terminated" in line or "signal" in line)]
         print("\n".join(reports))
         if any("abnormally" in line or "code" in line for line in reports):
