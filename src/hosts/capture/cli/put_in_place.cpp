@@ -12,12 +12,7 @@ void PutInPlace(const std::vector<FrameConsumer*>& consumers) {
   // Renames within their folders, which keep what they replace until every
   // one is done: where one fails, those before it are taken back.
   std::size_t committed = 0;
-  try {
-    for (FrameConsumer* consumer : consumers) {
-      consumer->Commit();
-      ++committed;
-    }
-  } catch (const IoError& error) {
+  const auto take_back = [&] {
     std::size_t not_back = 0;
     while (committed > 0) {
       try {
@@ -26,11 +21,24 @@ void PutInPlace(const std::vector<FrameConsumer*>& consumers) {
         ++not_back;
       }
     }
+    return not_back;
+  };
+  try {
+    for (FrameConsumer* consumer : consumers) {
+      consumer->Commit();
+      ++committed;
+    }
+  } catch (const IoError& error) {
+    const std::size_t not_back = take_back();
     if (not_back == 0) {
       throw;
     }
     throw IoError(std::string(error.what()) + "; " + std::to_string(not_back) +
                   " output(s) put in place before it could not be taken back");
+  } catch (...) {
+    // Out of memory, say: every path as it was all the same.
+    take_back();
+    throw;
   }
 }
 
