@@ -22,16 +22,22 @@ constexpr mode_t kModeBits = 07777;
 constexpr mode_t kNewFolderPermissions = 0777;
 constexpr mode_t kPrivatePermissions = 0700;
 
-// The value of an ACL, or nothing where there is none (or no ACLs at all).
+// The value of an ACL, or nothing where there is none (or no ACLs at all). A
+// folder held by its path alone is read through its name in /proc.
 std::optional<std::vector<char>> Acl(int fd, const char* name) {
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  const auto get = [&](void* value, std::size_t size) {
+    const ssize_t got = ::fgetxattr(fd, name, value, size);
+    return got >= 0 || errno != EBADF ? got : ::getxattr(path.c_str(), name, value, size);
+  };
   std::vector<char> value;
   for (;;) {
-    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    const ssize_t size = get(nullptr, 0);
     if (size < 0) {
       return std::nullopt;
     }
     value.resize(static_cast<std::size_t>(size));
-    const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+    const ssize_t got = get(value.data(), value.size());
     if (got >= 0) {
       value.resize(static_cast<std::size_t>(got));
       return value;

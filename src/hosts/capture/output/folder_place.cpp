@@ -28,14 +28,28 @@ std::uint64_t MountOf(int fd) {
 
 bool Writable(int folder_fd) { return ::faccessat(folder_fd, ".", W_OK | X_OK, 0) == 0; }
 
+// A folder that we may write into and search but not read (mode 0333) is
+// still one we can put files in: held by its path alone.
+int OpenFolder(int at, const char* path, int flags) {
+  const int fd = ::openat(at, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+  return fd >= 0 || errno != EACCES ? fd
+                                    : ::openat(at, path, O_PATH | O_DIRECTORY | O_CLOEXEC | flags);
+}
+
 // What is already in the folder at the names of the files to come.
 void CheckEntries(const FolderPlace& place, const WillMake& will_make) {
   const int fd = ::openat(place.destination.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* const entries = fd < 0 ? nullptr : ::fdopendir(fd);
   if (entries == nullptr) {
+    const int error = errno;
     if (fd >= 0) {
       ::close(fd);
     }
+    if (error == EACCES) {
+      // Not ours to list: each frame is checked by its name before the renames.
+      return;
+    }
+    errno = error;
     throw IoErrorFromErrno("cannot read", place.shown);
   }
   try {
@@ -87,7 +101,7 @@ FolderPlace OpenFolderPlace(const std::string& path, const WillMake& will_make) 
   const std::string last = slash == std::string::npos ? folder : folder.substr(slash + 1);
   if (last.empty() || last == "." || last == "..") {
     // No name of its own in a parent ("/", ".", ".."): it must be there.
-    place.destination = UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    place.destination = UniqueFd(OpenFolder(AT_FDCWD, folder.c_str(), 0));
   } else {
     const std::string parent = slash == std::string::npos ? "."
                                : slash == 0               ? "/"
@@ -97,15 +111,13 @@ FolderPlace OpenFolderPlace(const std::string& path, const WillMake& will_make) 
       throw IoErrorFromErrno("cannot create folder", path);
     }
     place.name = last;
-    place.destination = UniqueFd(::openat(place.parent.get(), last.c_str(),
-                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    place.destination = UniqueFd(OpenFolder(place.parent.get(), last.c_str(), O_NOFOLLOW));
     struct stat status {};
     if (!place.destination.valid() && (errno == ELOOP || errno == ENOTDIR) &&
         ::fstatat(place.parent.get(), last.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(status.st_mode)) {
       // A symbolic link given at the start is followed, once.
-      place.destination =
-          UniqueFd(::openat(place.parent.get(), last.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      place.destination = UniqueFd(OpenFolder(place.parent.get(), last.c_str(), 0));
       if (!place.destination.valid()) {
         throw IoError(path + " is a symbolic link that leads to no folder");
       }

@@ -237,6 +237,11 @@ std::string Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
         std::filesystem::create_directory(path);
         ::chmod(path.c_str(), 0555);
         break;
+      case Make::kWriteOnlyFolder:
+        std::filesystem::create_directory(path);
+        ::chmod(path.c_str(), 0333);
+        unreadable_.push_back(path);
+        break;
       case Make::kSmallFileSystem:
         std::filesystem::create_directory(path);
         small_ = std::make_unique<SmallFileSystem>(path);
@@ -388,6 +393,9 @@ std::string Scene::Attributes(const std::string& name) const {
 }
 
 std::map<std::string, std::string> Scene::Entries() const {
+  for (const std::string& path : unreadable_) {
+    ::chmod(path.c_str(), 0733);
+  }
   std::map<std::string, std::string> entries;
   const std::filesystem::path root = folder_.Path("");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {

@@ -23,6 +23,7 @@ enum class Make {
   kSymlink,           // to `target`
   kFolder,            // an empty folder
   kUnwritableFolder,  // mode 0555, for a user other than root
+  kWriteOnlyFolder,   // mode 0333: written into and searched, not read
   kSmallFileSystem,   // a small tmpfs where mounting is allowed, else RLIMIT_FSIZE
   kNullDevice,        // device nodes of our own, made with mknod, as root
   kFullDevice,
@@ -86,8 +87,9 @@ class Scene {
  private:
   ScratchFolder folder_;
   std::unique_ptr<SmallFileSystem> small_;
-  std::vector<std::string> mounts_;   // unmounted at the end
-  std::vector<std::string> flagged_;  // immutable or append-only until the end
+  std::vector<std::string> mounts_;      // unmounted at the end
+  std::vector<std::string> flagged_;     // immutable or append-only until the end
+  std::vector<std::string> unreadable_;  // made readable to list them
   std::vector<std::unique_ptr<Reader>> readers_;
   int pipe_writer_ = -1;
 };
