@@ -40,6 +40,8 @@ void LogToStandardError(void* /*data*/, int /*category*/, SDL_LogPriority /*prio
 
 constexpr int kUsageFailure = 2;
 
+struct StoppedBeforeTheCrawl {};
+
 // Help and version text, which must be seen to have been written.
 int WriteAndExit(const std::string& text) {
   if (adcrawl::hosts::WasClosedAtStart(STDOUT_FILENO)) {
@@ -69,6 +71,7 @@ struct SdlSession {
 int main(int argc, char** argv) {
   using namespace adcrawl;
   hosts::OpenClosedStandardStreams();
+  window::CatchStopSignals();
   window::AllowX11Threads();
   window::WindowOptions options;
   try {
@@ -90,13 +93,26 @@ int main(int argc, char** argv) {
   std::optional<OwnMessage> own_message;
   if (options.message) {
     try {
-      own_message = hosts::ReadOwnMessage(*options.message);
+      const window::InterruptingStopSignals interrupting;
+      if (window::StopRequested()) {
+        return EXIT_SUCCESS;
+      }
+      own_message = hosts::ReadOwnMessage(*options.message, [] {
+        if (window::StopRequested()) {
+          throw StoppedBeforeTheCrawl{};
+        }
+      });
     } catch (const hosts::MessageRefused& refused) {
       std::fprintf(stderr, "adcrawl: %s\n", hosts::PrintableText(refused.what()).c_str());
       return kUsageFailure;
+    } catch (const StoppedBeforeTheCrawl&) {
+      return EXIT_SUCCESS;
     }
   }
-  window::CatchStopSignals();
+  // Ended as the crawl would have been, before anything is shown.
+  if (window::StopRequested()) {
+    return EXIT_SUCCESS;
+  }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A reader gone from stderr or stdout makes a failed write, not the end of the crawl.
   std::signal(SIGPIPE, SIG_IGN);

@@ -72,6 +72,20 @@ void Watch() {
   }
 }
 
+void HandleStopSignals(int flags) {
+  struct sigaction action {};
+  action.sa_handler = NoteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  for (const int signal : kStopSignals) {
+    // One ignored when adcrawl started (nohup, a shell's trap '') stays ignored.
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+      sigaction(signal, &action, nullptr);
+    }
+  }
+}
+
 }  // namespace
 
 void CatchStopSignals() {
@@ -86,15 +100,22 @@ void CatchStopSignals() {
   wake_read = ends[0];
   wake_write = ends[1];
   NoteProgress();
-  std::thread(Watch).detach();
-  struct sigaction action {};
-  action.sa_handler = NoteStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  // The watchdog takes none of them: a signal interrupts what the main thread waits in.
+  sigset_t stops;
+  sigemptyset(&stops);
   for (const int signal : kStopSignals) {
-    sigaction(signal, &action, nullptr);
+    sigaddset(&stops, signal);
   }
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
+  std::thread(Watch).detach();
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  HandleStopSignals(SA_RESTART);
 }
+
+InterruptingStopSignals::InterruptingStopSignals() { HandleStopSignals(0); }
+
+InterruptingStopSignals::~InterruptingStopSignals() { HandleStopSignals(SA_RESTART); }
 
 bool StopRequested() { return stop_signal.load() != 0; }
 

@@ -9,10 +9,22 @@ namespace adcrawl::window {
 // watchdog thread ends it with one line and status 1.
 inline constexpr int kStallMilliseconds = 750;
 
-// Before anything else touches the display. The copy of standard error it
-// keeps carries the watchdog's line even while standard error is quieted.
+// First in main, before anything waits or touches the display. The copy of
+// standard error it keeps carries the watchdog's line even while standard
+// error is quieted. A signal ignored when adcrawl started (nohup, a shell's
+// trap '') stays ignored.
 void CatchStopSignals();
 bool StopRequested();
+
+// While one lives, a stop signal interrupts the call the main thread waits in
+// (a message read from a pipe), which else would go on.
+class InterruptingStopSignals {
+ public:
+  InterruptingStopSignals();
+  ~InterruptingStopSignals();
+  InterruptingStopSignals(const InterruptingStopSignals&) = delete;
+  InterruptingStopSignals& operator=(const InterruptingStopSignals&) = delete;
+};
 
 // The host is not stuck on the display: it passed a point between two calls.
 void NoteProgress();

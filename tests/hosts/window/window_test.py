@@ -117,7 +117,8 @@ def xdotool(env, *args):
 class Run:
     """One run of adcrawl in a window on a server."""
 
-    def __init__(self, adcrawl, server, arguments, workdir, closed=(), message=None, find=True):
+    def __init__(self, adcrawl, server, arguments, workdir, closed=(), message=None, find=True,
+                 ignored=()):
         self.server = server
         self.message = message
         self.log_path = os.path.join(workdir, "frames.log")
@@ -126,7 +127,7 @@ class Run:
         with open(self.stdout_path, "wb") as stdout:
             self.process = subprocess.Popen([adcrawl, *arguments], env=self.env,
                                             stdout=stdout, stderr=subprocess.PIPE,
-                                            preexec_fn=lambda: [os.close(fd) for fd in closed])
+                                            preexec_fn=lambda: starting(closed, ignored))
         self.window = self.find_window() if find else None
 
     def xdotool(self, *args):
@@ -215,6 +216,14 @@ class Run:
 
     def stop(self):
         ended(self.process)
+
+
+def starting(closed, ignored):
+    """In the child before adcrawl starts: its closed descriptors and ignored signals."""
+    for fd in closed:
+        os.close(fd)
+    for number in ignored:
+        signal.signal(number, signal.SIG_IGN)
 
 
 def process_state(pid):
@@ -576,6 +585,16 @@ def send_signal(number):
     return action
 
 
+def ignored_signal(number):
+    """A signal ignored when adcrawl started: the crawl goes on, and a key ends it."""
+    def action(run, helpers, workdir):
+        run.wait_for_frames(20)
+        run.process.send_signal(number)
+        run.wait_for_frames(run.frames_shown() + 20)
+        press_key(run)
+    return action
+
+
 def close_request(run, helpers, workdir):
     run.wait_for_frames(20)
     with_x11(run, lambda x11: x11.send_delete_window(int(run.window)))
@@ -627,6 +646,7 @@ class WindowCase:
     status: int = 0
     line: typing.Optional[str] = None  # how the one line on stderr starts; None for silence
     closed: tuple = ()  # standard descriptors adcrawl starts without
+    ignored: tuple = ()  # signals ignored when adcrawl starts, as nohup and trap '' leave them
     message: typing.Optional[str] = None  # a message file's text, named by MESSAGE in arguments
     window_manager: bool = False  # openbox on the server first
 
@@ -662,6 +682,9 @@ WINDOW_CASES = {
     "eacute_key": WindowCase(key("eacute")),
     "euro_key": WindowCase(key("EuroSign")),
     "shift_key": WindowCase(key("Shift_L")),
+    "nohup": WindowCase(ignored_signal(signal.SIGHUP), ignored=(signal.SIGHUP,)),
+    "trap_sigterm": WindowCase(ignored_signal(signal.SIGTERM), ignored=(signal.SIGTERM,)),
+    "background_sigint": WindowCase(ignored_signal(signal.SIGINT), ignored=(signal.SIGINT,)),
     "close": WindowCase(close_request),
     "sigterm": WindowCase(send_signal(signal.SIGTERM)),
     "sigint": WindowCase(send_signal(signal.SIGINT)),
@@ -727,7 +750,8 @@ def run_window_case(case, adcrawl, helpers):
     with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server, \
             window_manager(server, case.window_manager):
         arguments, message = with_message_file(case.arguments, case.message, workdir)
-        run = Run(adcrawl, server, arguments, workdir, case.closed, message)
+        run = Run(adcrawl, server, arguments, workdir, case.closed, message,
+                  ignored=case.ignored)
         try:
             case.action(run, helpers, workdir)
             run.expect_exit(case.status, case.line)
@@ -1005,6 +1029,91 @@ def resized_starting(adcrawl):
     print(f"{STARTS} starts: each showed the crawl after its resize and ended on a key")
 
 
+STOP_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
+
+
+def signal_caught(pid, number):
+    """Whether the process has a handler of its own for the signal."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("SigCgt:"):
+                return bool(int(line.split()[1], 16) >> (number - 1) & 1)
+    return False
+
+
+def waits_in_read(pid, fd):
+    """Whether the process waits in read() on the descriptor."""
+    with open(f"/proc/{pid}/syscall") as syscall:
+        fields = syscall.read().split()
+    return len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == fd
+
+
+def wait_until(check, what):
+    deadline = time.monotonic() + STARTUP_TIMEOUT
+    while not check():
+        if time.monotonic() > deadline:
+            raise Failure(f"{what} did not happen")
+        time.sleep(0.001)
+
+
+def expect_quiet_exit(process, status, what):
+    out, err = process.communicate(timeout=EXIT_TIMEOUT)
+    lines = err.decode().splitlines()
+    print(f"{what}: status {process.returncode}, stderr: {lines}")
+    if process.returncode != status or out or lines:
+        raise Failure(f"{what}: status {process.returncode}, not {status} and silence")
+
+
+def signal_reading_message(adcrawl):
+    """A stop signal while --message - waits on a pipe ends adcrawl with 0 and no window."""
+    for number in STOP_SIGNALS:
+        with xvfb(SCREEN_24) as server:
+            process = subprocess.Popen([adcrawl, "--message", "-"],
+                                       env=user_environment(DISPLAY=server.display),
+                                       stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       stderr=subprocess.PIPE)
+            try:
+                wait_until(lambda: waits_in_read(process.pid, 0), "a wait on the message")
+                process.send_signal(number)
+                expect_quiet_exit(process, 0, f"{number.name} while reading the message")
+            finally:
+                ended(process)
+
+
+SIGNAL_STARTS = 30
+
+
+def signal_starting(adcrawl):
+    """A stop signal at moments of the start ends adcrawl with 0 once it has its
+    handler; only one that comes while the system still loads adcrawl's
+    libraries, before any of its code runs, ends it as the signal does."""
+    outcomes = {}
+    with xvfb(SCREEN_24) as server:
+        x11 = X11(server.display)  # kept connected, so the server does not reset between runs
+        try:
+            for start in range(SIGNAL_STARTS):
+                number = STOP_SIGNALS[start % len(STOP_SIGNALS)]
+                process = subprocess.Popen([adcrawl], env=user_environment(DISPLAY=server.display),
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                try:
+                    time.sleep(start * 0.001)
+                    caught = signal_caught(process.pid, number)
+                    process.send_signal(number)
+                    out, err = process.communicate(timeout=EXIT_TIMEOUT)
+                finally:
+                    ended(process)
+                outcome = "caught" if caught else "loading"
+                outcomes[outcome] = outcomes.get(outcome, 0) + 1
+                if process.returncode != 0 and (caught or process.returncode != -number):
+                    raise Failure(f"{number.name} after {start} ms ({outcome}): status "
+                                  f"{process.returncode}, stderr {err.decode().splitlines()}")
+                if out or (process.returncode == 0 and err):
+                    raise Failure(f"{number.name} after {start} ms: output {out!r} {err!r}")
+        finally:
+            x11.close()
+    print(f"{SIGNAL_STARTS} starts, a signal at 0 to {SIGNAL_STARTS - 1} ms: {outcomes}")
+
+
 WM_STARTS = 50
 WM_OFFSETS = (-0.2, 0.6)  # seconds from the window manager's start to adcrawl's
 
@@ -1052,6 +1161,10 @@ def main(case, adcrawl, frames_helper, icon_helper):
         server_killed_starting(adcrawl)
     elif case == "stopped_server_starting":
         stopped_server_starting(adcrawl)
+    elif case == "signal_reading_message":
+        signal_reading_message(adcrawl)
+    elif case == "signal_starting":
+        signal_starting(adcrawl)
     elif case == "window_manager_starting":
         started_with_window_manager(adcrawl)
     elif case == "resized_starting":
