@@ -435,7 +435,11 @@ def cage(arguments, driver=None):
 
             def ended_early():
                 with open(cage_log, errors="replace") as log:
-                    return Failure("cage ended early: " + log.read())
+                    said = log.read()
+                if "No display available" in said:
+                    skip("cage's Xwayland found no free X display number: other X servers "
+                         "here hold :0 to :32")
+                return Failure("cage ended early: " + said)
             try:
                 wait_for(lambda: frames_in(log_path) >= 150 or compositor.poll() is not None,
                          "150 frames shown in cage")
