@@ -829,6 +829,8 @@ describe('the letterbox', () => {
     { viewport: { width: 700, height: 1200 } },
     { viewport: { width: 390, height: 844 }, scale: 2 },
     { viewport: { width: 390, height: 844 }, scale: 3 },
+    { viewport: { width: 360, height: 640 }, scale: 2 },
+    { viewport: { width: 412, height: 915 }, scale: 2.625 },
     { viewport: { width: 1024, height: 576 }, scale: 1.25 },
     { viewport: { width: 844, height: 390 }, scale: 1.5 },
     { viewport: { width: 1920, height: 1080 } },
