@@ -30,6 +30,13 @@
     }
   }
 
+  // The sentence about a link's message that could not be shown, or none; while
+  // there is one, an embedded bar stays in sight beside the picture.
+  function NoteLink(sentence) {
+    Say(linkFault, sentence);
+    document.body.classList.toggle('noted', sentence !== '');
+  }
+
   function FaultWords(fault) {
     return 'line ' + fault.line + ', column ' + fault.column + ': ' + fault.text;
   }
@@ -77,7 +84,7 @@
     } else {
       text.value = builtIn;
     }
-    Say(linkFault, said);
+    NoteLink(said);
     CheckText();
     return wanted === builtIn ? null : wanted;
   }
@@ -102,7 +109,7 @@
       return;
     }
     const message = text.value === builtIn ? null : text.value;
-    Say(linkFault, '');
+    NoteLink('');
     Show(message);
     // A new entry in the history, so that Back shows the message before.
     if (link.value !== location.href) {

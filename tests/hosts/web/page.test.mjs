@@ -637,6 +637,20 @@ describe('embedded', () => {
     assert.equal((await State(frame)).running, false, 'the tap did not end the crawl');
   });
 
+  test('a frame whose link\'s message could not be shown says so beside the playing picture',
+    async () => {
+      const page = await Open({ viewport: { width: 640, height: 480 },
+        address: `${server.address}?embed#message=HI!` });
+      await AdvanceToFrame(page, 10);
+      const side = await page.locator('#side').boundingBox();
+      const picture = await page.locator('#picture').boundingBox();
+      assert.equal(await page.locator('#side').evaluate((element) =>
+        getComputedStyle(element).opacity), '1');
+      assert.equal(Overlap(picture, side), 0, 'the bar covers the picture');
+      assert.match(await page.locator('#link-fault').textContent(),
+        /^The link's message could not be shown, so the built-in one plays: line 1, column 3: /);
+    });
+
   test('a click on the picture gives the frame the keys', async () => {
     const { page, frame } = await OpenHost();
     await AdvanceToFrame(frame, 10);
