@@ -415,7 +415,6 @@
     }
     document.getElementById('message-text').disabled = false;
     page.onReady();
-    Describe();
     start(lessMotion.matches);
   }
   load().catch(function (error) {
