@@ -50,6 +50,11 @@ bool TakeContinued() { return continued.exchange(false); }
 bool TakeResized() { return resized.exchange(false); }
 
 void StopAsAsked() {
+  // Continued already (a SIGCONT on the heels of the SIGTSTP): stopping now
+  // would wait for one that has come and gone.
+  if (continued.exchange(false)) {
+    return;
+  }
   std::signal(SIGTSTP, SIG_DFL);
   sigset_t tstp;
   sigemptyset(&tstp);

@@ -14,7 +14,10 @@ if pid == 0:
     os.tcsetpgrp(0, os.getpid())
     signal.signal(signal.SIGTTOU, signal.SIG_DFL)
     os.execv(sys.argv[1], sys.argv[1:])
-os.setpgid(pid, pid)
+try:
+    os.setpgid(pid, pid)  # as the child does itself: whichever comes first
+except PermissionError:
+    pass  # the child has already run its command, in its own group
 sys.stderr.write(f"{pid}\n")
 sys.stderr.flush()
 while True:

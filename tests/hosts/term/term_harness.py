@@ -113,6 +113,7 @@ class Terminal:
         self.pace = pace
         self.answers = answers
         self.closed = False
+        self.hung_up = False
         slave = self.slave
 
         def controlling():
@@ -142,7 +143,10 @@ class Terminal:
 
     def _read(self):
         while True:
-            ready, _, _ = select.select([self.master], [], [], 0.1)
+            try:
+                ready, _, _ = select.select([self.master], [], [], 0.1)
+            except (OSError, ValueError):
+                return  # hung up
             if not ready:
                 if self.process.poll() is not None and self.closed:
                     return
@@ -158,7 +162,8 @@ class Terminal:
             with self.lock:
                 self.output += data
                 self.lock.notify_all()
-            if self.pace:
+            # A slow link until the program has ended; what is left comes at once.
+            if self.pace and not self.closed:
                 time.sleep(len(data) / self.pace)
 
     def wait_for(self, predicate, what, timeout=EXIT_TIMEOUT):
@@ -179,6 +184,10 @@ class Terminal:
             ended(self.process)
             raise Failure("adcrawl-term did not end")
         self.closed = True
+        # All it wrote is read once the pseudo-terminal has nothing left.
+        while not self.hung_up and self.reader.is_alive() and select.select(
+                [self.master], [], [], 0)[0]:
+            time.sleep(0.01)
         errors = self.process.stderr.read().decode(errors="replace")
         if self.process.returncode != status:
             raise Failure(f"status {self.process.returncode}, not {status}: {errors!r}")
@@ -186,6 +195,7 @@ class Terminal:
         return errors
 
     def hang_up(self):
+        self.hung_up = True
         os.close(self.master)
         self.closed = True
 

@@ -7,6 +7,7 @@ environment and names its program and the capture tool for reference frames:
 
 import fcntl
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -189,9 +190,10 @@ def ending_case(end, status=0):
             if end.get("stop_and_go"):
                 terminal.signal(signal.SIGTSTP)
                 wait_stopped(terminal.pid)
-                check_restored(terminal, settled(terminal))
+                stopped = settled(terminal)
+                check_restored(terminal, stopped)
+                count = stopped.count(ENTER)
                 terminal.signal(signal.SIGCONT)
-                count = bytes(terminal.output).count(ENTER)
                 terminal.wait_for(lambda out: out.count(ENTER) > count, "the crawl again")
                 terminal.type(b"x")
             terminal.expect_exit(status)
@@ -221,6 +223,45 @@ def wait_stopped(pid):
                 return
         time.sleep(0.01)
     raise Failure("adcrawl-term did not stop")
+
+
+def signals_at_random(program, capture, workdir):
+    """Stops, continues and resizes at random moments, from the first
+    millisecond on, each run ended by a signal or a key at a random moment;
+    every run ends with status 0 and the terminal as it was. Seeded: the same
+    moments each time, as near as the machine's timing lets them be."""
+    needs_pyte()
+    chance = random.Random(31)
+    for run in range(20):
+        mode = chance.choice(["sixel", "kitty", "truecolor", "256", "16"])
+        terminal = Terminal(program, ["--mode", mode], columns=chance.choice([1, 5, 80, 200]),
+                            rows=chance.choice([1, 3, 24, 60]),
+                            pixels=(chance.choice([0, 640]), chance.choice([0, 480])),
+                            job_control=True, pace=chance.choice([None, None, 3000]))
+        events = []
+        try:
+            for _ in range(chance.randint(0, 6)):
+                time.sleep(chance.random() * 0.3)
+                number = chance.choice([signal.SIGWINCH, signal.SIGTSTP, signal.SIGCONT])
+                if number == signal.SIGWINCH:
+                    terminal.resize(chance.randint(1, 250), chance.randint(1, 80),
+                                    (chance.choice([0, 1000]), chance.choice([0, 700])))
+                events.append(signal.Signals(number).name)
+                terminal.signal(number)
+            time.sleep(chance.random() * 0.3)
+            terminal.signal(signal.SIGCONT)
+            end = chance.choice([signal.SIGINT, signal.SIGTERM, signal.SIGHUP, None])
+            events.append(signal.Signals(end).name if end else "a key")
+            if end:
+                terminal.signal(end)
+            else:
+                terminal.type(b"x")
+            terminal.expect_exit(0)
+            check_restored(terminal, bytes(terminal.output))
+        except Failure as failure:
+            raise Failure(f"run {run}, {mode}, {', '.join(events)}: {failure}")
+        finally:
+            terminal.stop()
 
 
 def hang_up(program, capture, workdir):
@@ -336,8 +377,15 @@ def sixel_in_xterm(program, capture, workdir, columns, rows):
             with open(ready) as fifo:
                 pid, rows, columns = (int(word) for word in fifo.read().split())
             # The program frozen on a whole picture, the screen once xterm has drawn it.
-            shot = freeze_and_shoot(pid, env, window_test, columns * 6, rows * 13)
-            check_sixel_screenshot(shot, frames, columns, rows)
+            def shows_crawl(shot):
+                return (non_black(shot, columns * 6, rows * 13) > 150
+                        and sixel_frame(shot, frames, columns, rows, coarse=True)[0] is not None)
+            shot = freeze_and_shoot(pid, env, window_test, shows_crawl)
+            number, split = sixel_frame(shot, frames, columns, rows)
+            if number is None:
+                raise Failure("no frame matches xterm's screenshot at every pixel centre")
+            print(f"xterm shows frame {number} exactly at every pixel centre"
+                  + (f", the next picture drawn down to row {split}" if split else ""))
             os.kill(pid, signal.SIGCONT)
             os.kill(pid, signal.SIGTERM)
             xterm.wait(10)
@@ -345,13 +393,12 @@ def sixel_in_xterm(program, capture, workdir, columns, rows):
             window_test.ended(xterm) if hasattr(window_test, "ended") else xterm.kill()
 
 
-def freeze_and_shoot(pid, env, window_test, width, height):
-    """Once the crawl shows, stops the program where it is (SIGSTOP, which it
-    cannot see) and takes the screen once xterm has drawn all it was sent. The
-    crawl shows once the lower part of the window holds more dots than all the
-    stars could give."""
+def freeze_and_shoot(pid, env, window_test, shows_crawl):
+    """Once the crawl shows (before it, the program's start shows the font it
+    captures), stops the program where it is (SIGSTOP, which it cannot see)
+    and takes the screen once xterm has drawn all it was sent."""
     deadline = time.monotonic() + 60
-    while non_black(window_test.parse_xwd(shoot(env, deadline)), width, height) < 150:
+    while not shows_crawl(window_test.parse_xwd(shoot(env, deadline))):
         pass
     os.kill(pid, signal.SIGSTOP)
     previous = None
@@ -369,8 +416,9 @@ def shoot(env, deadline):
 
 
 def non_black(shot, width, height):
-    """Dots that are not black in the lower 40 % of the window, every other one."""
-    return sum(1 for y in range(height * 6 // 10, height, 2) for x in range(0, width, 2)
+    """Dots that are not black, every other one: the font or the crawl, not
+    the stars alone nor an empty screen."""
+    return sum(1 for y in range(0, height, 2) for x in range(0, width, 2)
                if shot.pixel(x, y) != (0, 0, 0))
 
 
@@ -379,15 +427,16 @@ def sixel_grey(value):
     return percent * 255 / 100
 
 
-def check_sixel_screenshot(shot, frames, columns, rows):
-    """The screenshot shows frame k at every pixel centre; the program was
-    stopped where it was, so xterm may have drawn the next picture's image in
-    part: its rows from the top show frame k + 1."""
+def sixel_frame(shot, frames, columns, rows, coarse=False):
+    """The frame the screenshot shows at every pixel centre, and where the
+    next picture's image ends where xterm has drawn it in part (the program
+    was stopped where it was; its rows from the top show the next frame); or
+    (None, 0). Coarse: a look at every 17th dot, for a frame that may match."""
     # xterm's "fixed" font: cells of 6 x 13 pixels; no borders (-b 0, -bw 0).
-    cell_width, cell_height, border = 6, 13, 0
+    cell_width, cell_height = 6, 13
     layout = pixel_layout(columns, rows, cell_width, cell_height, True)
-    left = border + layout["first_column"] * cell_width
-    top = border + layout["first_row"] * cell_height
+    left = layout["first_column"] * cell_width
+    top = layout["first_row"] * cell_height
     width, height = layout["columns"] * cell_width, layout["rows"] * cell_height
 
     def row_shows(frame, y, step):
@@ -403,19 +452,17 @@ def check_sixel_screenshot(shot, frames, columns, rows):
         newer = frames[number + 1] if number + 1 < len(frames) else None
         y = 0
         while newer is not None and y < height and row_shows(newer, y, step):
-            y += 1
-        return all(row_shows(frames[number], row, step) for row in range(y, height, 3)), y
+            y += step
+        return all(row_shows(frames[number], row, step) for row in range(y, height, step)), y
 
     for number in range(len(frames)):
         if shows(number, 17)[0]:
+            if coarse:
+                return number, 0
             whole, split = shows(number, 1)
             if whole:
-                shown = number + 1 if split == height else number
-                print(f"xterm shows frame {shown} exactly at every pixel centre"
-                      + (f", the next picture drawn down to row {split}"
-                         if 0 < split < height else ""))
-                return
-    raise Failure("no frame matches xterm's screenshot at every pixel centre")
+                return (number + 1, 0) if split >= height else (number, split)
+    return None, 0
 
 
 CASES = {
@@ -441,6 +488,7 @@ CASES = {
     "end_sigterm_slow_link": ending_case({"signal": signal.SIGTERM, "pace": 5_000}),
     "end_after_stop": ending_case({"stop_and_go": True}),
     "end_hang_up": hang_up,
+    "signals_at_random": signals_at_random,
     "end_of_input": end_of_input,
     "throttled": throttled,
     "no_answers": no_answers,
