@@ -189,13 +189,17 @@ def help_options(program):
     return set(LONG_OPTION.findall(run([program, "--help"]).stdout))
 
 
-def manual_options(page):
-    """The long options the OPTIONS section of a manual page describes."""
+def manual_options(page, paragraphs=False):
+    """The long options the OPTIONS section of a manual page describes; with
+    `paragraphs`, those that begin a tagged paragraph (the line after .TP)."""
     text = run(["zcat", page]).stdout.replace("\\-", "-")
     match = re.search(r"^\.SH OPTIONS$(.*?)(?=^\.SH )", text, re.M | re.S)
     if not match:
         raise Failure(f"{page} has no OPTIONS section")
-    return set(LONG_OPTION.findall(match.group(1)))
+    section = match.group(1)
+    if paragraphs:
+        section = "\n".join(re.findall(r"^\.TP\n(.*)$", section, re.M))
+    return set(LONG_OPTION.findall(section))
 
 
 # Runs the completion function as bash would for "$2 $3<TAB>"; compopt only
@@ -229,6 +233,8 @@ def case_options(layout):
     """The manual pages and the completion offer exactly what --help lists."""
     listed = help_options(layout.installed("bin", "adcrawl"))
     compare_options("adcrawl.6", manual_options(manual_pages(layout)[0]), listed)
+    compare_options("adcrawl.6's paragraphs", manual_options(manual_pages(layout)[0], True),
+                    listed)
     print(f"adcrawl: {' '.join(sorted(listed))} in --help and the manual")
     capture = layout.installed("bin", "adcrawl-capture")
     listed = help_options(capture)

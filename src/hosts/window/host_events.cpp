@@ -35,6 +35,7 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
     case SDL_KEYUP:
       return HeldScanCode(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
     case SDL_SYSWMEVENT:
+      FollowX11Parent(*event.syswm.msg);
       return UntranslatedKey(*event.syswm.msg);
     case SDL_QUIT:
       return kCloseRequestCode;

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   try {
     options = window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const window::UsageError& error) {
-    std::fprintf(stderr, "adcrawl: %s (see --help)\n", error.what());
+    std::fprintf(stderr, "adcrawl: %s (see --help)\n", hosts::PrintableText(error.what()).c_str());
     return kUsageFailure;
   }
   if (options.help) {

@@ -4,10 +4,14 @@
 #include <X11/Xlib.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "hosts/common/printable_text.h"
 
 namespace adcrawl::window {
 namespace {
@@ -32,8 +36,9 @@ std::string Hexadecimal(unsigned long window) {
   return "0x" + std::string(text, end);
 }
 
-// Whether the window exists, asked on a connection of our own before SDL's.
-bool WindowExists(Display* display, unsigned long window) {
+// What the window is, asked on a connection of our own before SDL's: nothing
+// when there is no such window.
+std::optional<XWindowAttributes> WindowAttributes(Display* display, unsigned long window) {
   XSync(display, False);
   missing_window = false;
   const XErrorHandler earlier = XSetErrorHandler(NoteMissingWindow);
@@ -41,7 +46,10 @@ bool WindowExists(Display* display, unsigned long window) {
   const bool found = XGetWindowAttributes(display, window, &attributes) != 0;
   XSync(display, False);
   XSetErrorHandler(earlier);
-  return found && !missing_window;
+  if (!found || missing_window) {
+    return std::nullopt;
+  }
+  return attributes;
 }
 
 }  // namespace
@@ -54,7 +62,9 @@ std::optional<unsigned long> ReadWindowNumber(std::string_view text) {
   }
   unsigned long number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number == 0) {
+  // X numbers its windows in 32 bits; the rest of a longer number would name another.
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || number == 0 ||
+      number > std::numeric_limits<std::uint32_t>::max()) {
     return std::nullopt;
   }
   return number;
@@ -70,7 +80,7 @@ std::optional<unsigned long> HandedOverWindow(const WindowOptions& options) {
     throw std::runtime_error(name == nullptr || *name == '\0'
                                  ? std::string("a window to draw in needs an X server, and "
                                                "DISPLAY is not set")
-                                 : std::string("the X server \"") + name +
+                                 : "the X server \"" + hosts::PrintableText(name) +
                                        "\" is not there or refused adcrawl");
   }
   std::optional<unsigned long> window = options.window_id;
@@ -82,14 +92,19 @@ std::optional<unsigned long> HandedOverWindow(const WindowOptions& options) {
     }
     window = ReadWindowNumber(given);
     if (!window) {
-      throw std::runtime_error(std::string("XSCREENSAVER_WINDOW is not an X window number: \"") +
-                               given + "\"");
+      throw std::runtime_error("XSCREENSAVER_WINDOW is not an X window number: \"" +
+                               hosts::PrintableText(given) + "\"");
     }
     named_by = "XSCREENSAVER_WINDOW";
   }
-  if (!WindowExists(display.get(), *window)) {
+  const std::optional<XWindowAttributes> attributes = WindowAttributes(display.get(), *window);
+  if (!attributes) {
     throw std::runtime_error("there is no X window " + Hexadecimal(*window) + ", which " +
                              named_by + " names");
+  }
+  if (attributes->c_class == InputOnly) {
+    throw std::runtime_error("the X window " + Hexadecimal(*window) + ", which " + named_by +
+                             " names, takes input only: nothing can be drawn in it");
   }
   return window;
 }

@@ -141,6 +141,9 @@ WindowOptions ReadWindowOptions(const std::vector<std::string_view>& arguments) 
       return options;
     }
   }
+  if (options.root && options.window_id) {
+    throw UsageError("'--root' and '--window-id' each name the window to draw in: give one");
+  }
   return options;
 }
 

@@ -170,14 +170,17 @@ void WindowPresenter::OpenWindow(PixelSize size, Uint32 flags) {
 
 // The window stays its owner's: no icon, no showing, no fullscreen.
 void WindowPresenter::AdoptWindow(unsigned long handed_over) {
-  // SDL takes an X window's number in a pointer.
-  window_.reset(SDL_CreateWindowFrom(
-      reinterpret_cast<void*>(handed_over)));  // NOLINT(performance-no-int-to-ptr)
-  if (!window_) {
-    Fail("cannot draw in the window handed over");
+  DrawIn(handed_over);
+  const std::optional<int> depth = X11Depth(window_.get());
+  if (depth && *depth < kFewestBitsAPixel) {
+    FailToDraw(window_.get());
   }
-  ListenToHandedOverWindow(window_.get());
-  Relayout();
+  if (!drawer_.Surface()) {
+    // SDL cannot draw in the window's visual; in a child window of another it can.
+    if (const std::optional<unsigned long> child = X11ChildToDrawIn(window_.get())) {
+      DrawIn(*child);
+    }
+  }
   SDL_Surface* surface = drawer_.Surface();
   if (!surface) {
     FailToDraw(window_.get());
@@ -185,6 +188,17 @@ void WindowPresenter::AdoptWindow(unsigned long handed_over) {
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   WatchX11Window(window_.get());
   send_whole_frames_ = OnXwayland(window_.get());
+}
+
+void WindowPresenter::DrawIn(unsigned long x11_window) {
+  // SDL takes an X window's number in a pointer.
+  window_.reset(SDL_CreateWindowFrom(
+      reinterpret_cast<void*>(x11_window)));  // NOLINT(performance-no-int-to-ptr)
+  if (!window_) {
+    Fail("cannot draw in the window handed over");
+  }
+  ListenToHandedOverWindow(window_.get());
+  Relayout();
 }
 
 void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {

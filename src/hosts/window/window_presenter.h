@@ -48,6 +48,8 @@ class WindowPresenter final : public Presenter {
   bool DrawAndSend(platform::ScreenPixels pixels, const platform::Palette& palette);
   void Place(const SDL_Rect& place);
   void AdoptWindow(unsigned long handed_over);
+  // Takes the X window as the one to draw in, as it is.
+  void DrawIn(unsigned long x11_window);
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   PictureDrawer drawer_;        // in the window's surface

@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "hosts/common/printable_text.h"
 #include "hosts/window/stop_signals.h"
 
 namespace adcrawl::window {
@@ -24,9 +26,10 @@ constexpr int kDepthWithoutAlpha = 24;
 constexpr auto kMapCheck = std::chrono::milliseconds(10);
 constexpr int kChecksAMapRequest = 20;
 
-XErrorHandler earlier_error_handler = nullptr;
 int lost_line_fd = STDERR_FILENO;
 ::Window watched_window = 0;
+::Window followed_parent = 0;  // the handed-over window a child of ours covers
+::Window follower = 0;
 std::atomic<bool> window_lost{false};
 
 extern "C" int LostServer(Display* /*display*/) {
@@ -41,7 +44,15 @@ extern "C" int NoteError(Display* display, XErrorEvent* error) {
     window_lost = true;
     return 0;
   }
-  return earlier_error_handler != nullptr ? earlier_error_handler(display, error) : 0;
+  // Xlib would print six lines of its own and end the process; this is the line.
+  constexpr int kTextBytes = 160;
+  char text[kTextBytes] = "";
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  const std::string line =
+      "adcrawl: the X server refused adcrawl's request " + std::to_string(error->request_code) +
+      "." + std::to_string(error->minor_code) + ": " + hosts::PrintableText(text) + "\n";
+  [[maybe_unused]] const auto written = write(lost_line_fd, line.data(), line.size());
+  std::_Exit(EXIT_FAILURE);
 }
 
 struct X11Window {
@@ -80,6 +91,7 @@ void CatchLostX11Server() {
     lost_line_fd = copy;
   }
   XSetIOErrorHandler(LostServer);
+  XSetErrorHandler(NoteError);
 }
 
 void AllowX11Threads() { XInitThreads(); }
@@ -89,9 +101,7 @@ void WatchX11Window(SDL_Window* window) {
   if (!x11) {
     return;
   }
-  if (watched_window == 0) {
-    earlier_error_handler = XSetErrorHandler(NoteError);
-  }
+  XSetErrorHandler(NoteError);
   watched_window = x11->window;
   window_lost = false;
 }
@@ -162,6 +172,51 @@ std::optional<unsigned long> X11TrueColorVisual(SDL_Window* window, bool drawabl
     }
   }
   return found;
+}
+
+std::optional<unsigned long> X11ChildToDrawIn(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  const std::optional<unsigned long> visual_id = X11TrueColorVisual(window, false);
+  XWindowAttributes attributes;
+  if (!x11 || !visual_id || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  XVisualInfo wanted{};
+  wanted.visualid = *visual_id;
+  int count = 0;
+  const std::unique_ptr<XVisualInfo, XFreeDeleter> visuals(
+      XGetVisualInfo(x11->display, VisualIDMask, &wanted, &count));
+  if (count < 1) {
+    return std::nullopt;
+  }
+  const XVisualInfo& visual = *visuals;
+  // A visual other than the parent's needs a colour map and a border of its own.
+  XSetWindowAttributes set{};
+  set.colormap = XCreateColormap(x11->display, x11->window, visual.visual, AllocNone);
+  set.border_pixel = 0;
+  set.background_pixel = 0;
+  const ::Window child =
+      XCreateWindow(x11->display, x11->window, 0, 0, static_cast<unsigned int>(attributes.width),
+                    static_cast<unsigned int>(attributes.height), 0, visual.depth, InputOutput,
+                    visual.visual, CWColormap | CWBorderPixel | CWBackPixel, &set);
+  XSelectInput(x11->display, x11->window, attributes.your_event_mask | StructureNotifyMask);
+  XMapWindow(x11->display, child);
+  XSync(x11->display, False);
+  followed_parent = x11->window;
+  follower = child;
+  return child;
+}
+
+void FollowX11Parent(const SDL_SysWMmsg& message) {
+  if (message.subsystem != SDL_SYSWM_X11 || followed_parent == 0) {
+    return;
+  }
+  const XEvent& event = message.msg.x11.event;
+  if (event.type == ConfigureNotify && event.xconfigure.window == followed_parent) {
+    XResizeWindow(event.xconfigure.display, follower,
+                  static_cast<unsigned int>(event.xconfigure.width),
+                  static_cast<unsigned int>(event.xconfigure.height));
+  }
 }
 
 std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message) {

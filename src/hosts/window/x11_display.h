@@ -13,7 +13,8 @@ namespace adcrawl::window {
 // An X server that goes away ends adcrawl at once with one line of its own,
 // "adcrawl: lost the display: ...", and status 1, in place of Xlib's report.
 // Xlib's handler is the process's, so this comes before SDL's video starts, and
-// covers a server that goes during the start too.
+// covers a server that goes during the start too. So does a request the
+// server refuses, which Xlib would report in six lines: one line, status 1.
 void CatchLostX11Server();
 
 // The window is drawn in on a thread of its own: before any other call on Xlib.
@@ -40,6 +41,12 @@ bool MapX11Window(SDL_Window* window);
 // install it read wrongly: TrueColor of the same depth shows the same pixels.
 // For a visual SDL cannot draw in (30 bits a pixel, say), one of 8 bits a channel.
 std::optional<unsigned long> X11TrueColorVisual(SDL_Window* window, bool drawable);
+
+// For a handed-over window of a visual SDL cannot draw in (30 bits a pixel): a
+// child of ours over all of it, in a visual of 8 bits a channel, or nothing.
+// FollowX11Parent, given every window-system message, keeps it the window's size.
+std::optional<unsigned long> X11ChildToDrawIn(SDL_Window* window);
+void FollowX11Parent(const SDL_SysWMmsg& message);
 
 // A key going down or up as the X server sent it, before SDL translates it.
 struct WindowSystemKey {

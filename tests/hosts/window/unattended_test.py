@@ -613,12 +613,13 @@ def xwd(env, window):
     return parse_xwd(dump.stdout)
 
 
-def handed_over(arguments_for, variable_for=None):
+def handed_over(arguments_for, variable_for=None, screen=SCREEN_24):
     """A window the test makes is handed over: by -window-id, or by
-    XSCREENSAVER_WINDOW with -root. SIGTERM, as xscreensaver sends, ends it."""
+    XSCREENSAVER_WINDOW with -root. SIGTERM, as xscreensaver sends, ends it.
+    The picture is exact at the pixels' centres, at the screen's depth."""
     def case(adcrawl, helpers, workdir):
         log_path = os.path.join(workdir, "frames.log")
-        with xvfb(SCREEN_24) as server:
+        with xvfb(screen) as server:
             windows = X11(server.display)
             try:
                 # White: the bars must be drawn, not left.
@@ -641,7 +642,7 @@ def handed_over(arguments_for, variable_for=None):
                             raise Failure(f"the window is {shot[0]} x {shot[1]}")
                         frames, colours = headless_frames(helpers, 0, frames_run(log_path),
                                                           workdir)
-                        check_picture(shot, frames, colours)
+                        check_picture(shot, frames, colours, exact=True)
                     process.send_signal(signal.SIGTERM)
                     expect_exit(process, 0, None)
                 finally:
@@ -651,19 +652,54 @@ def handed_over(arguments_for, variable_for=None):
     return case
 
 
-def refused_window(arguments, variable, line):
+def on_the_root(screen):
+    """-root with no XSCREENSAVER_WINDOW draws on the screen itself, exact at its depth."""
     def case(adcrawl, helpers, workdir):
-        with xvfb(SCREEN_24) as server:
-            env = user_environment(DISPLAY=server.display)
-            if variable is not None:
-                env["XSCREENSAVER_WINDOW"] = variable
-            process = subprocess.Popen([adcrawl, *arguments], env=env, stdout=subprocess.PIPE,
+        log_path = os.path.join(workdir, "frames.log")
+        with xvfb(screen) as server:
+            env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=log_path)
+            process = subprocess.Popen([adcrawl, "-root"], env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE)
             try:
-                expect_exit(process, 1, line)
+                wait_while_running(process, log_path, 150, "on the root window")
+                with frozen(process.pid):
+                    dump = subprocess.run(["xwd", "-silent", "-root"], env=env,
+                                          capture_output=True, timeout=STARTUP_TIMEOUT,
+                                          check=True)
+                frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
+                check_picture(parse_xwd(dump.stdout), frames, colours, exact=True)
+                process.send_signal(signal.SIGTERM)
+                expect_exit(process, 0, None)
             finally:
                 ended(process)
     return case
+
+
+def refused_window(arguments, variable, line, screen=SCREEN_24, make=None):
+    """Refused in one line and 1; `make` makes the window, given the test's
+    connection, and `arguments` may name it as WINDOW."""
+    def case(adcrawl, helpers, workdir):
+        with xvfb(screen) as server:
+            windows = X11(server.display)
+            try:
+                window = make(windows) if make else None
+                named = [hex(window) if word == "WINDOW" else word for word in arguments]
+                refused_with(adcrawl, server, named, variable, line)
+            finally:
+                windows.close()
+    return case
+
+
+def refused_with(adcrawl, server, arguments, variable, line):
+    env = user_environment(DISPLAY=server.display)
+    if variable is not None:
+        env["XSCREENSAVER_WINDOW"] = variable
+    process = subprocess.Popen([adcrawl, *arguments], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    try:
+        expect_exit(process, 1, line)
+    finally:
+        ended(process)
 
 
 def crawl_logging_to(log_path):
@@ -791,6 +827,17 @@ CASES = {
     "screensaver_root": handed_over(lambda window: ["-root"], lambda window: hex(window)),
     "screensaver_window_id": handed_over(lambda window: ["-window-id", str(window)]),
     "screensaver_missing_window": refused_window(["-window-id", "0x3fffff"], None, MISSING),
+    "screensaver_input_only": refused_window(
+        ["-window-id", "WINDOW"], None, CANNOT_OPEN + "the X window ",
+        make=lambda windows: windows.make_input_only(0, 0, 300, 200)),
+    "screensaver_root_depth8": refused_window(
+        ["-root"], None, "adcrawl: cannot draw on this display: it has 8 bits a pixel",
+        screen="1280x1024x8"),
+    **{f"screensaver_root_depth{depth}": on_the_root(f"1280x1024x{depth}")
+       for depth in (15, 16, 24, 30)},
+    **{f"screensaver_window_id_depth{depth}": handed_over(
+        lambda window: ["-window-id", str(window)], screen=f"1280x1024x{depth}")
+       for depth in (15, 16, 30)},
     "screensaver_bad_variable": refused_window(
         ["-root"], "window", CANNOT_OPEN + "XSCREENSAVER_WINDOW is not an X window number"),
     "xscreensaver": xscreensaver,

@@ -82,6 +82,9 @@ XLIB_CALLS = {  # name: result, arguments
     "XCreateSimpleWindow": (WINDOW, [DISPLAY, WINDOW, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong,
                                      ctypes.c_ulong]),
+    "XCreateWindow": (WINDOW, [DISPLAY, WINDOW, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]),
     "XSelectInput": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_long]),
     "XMapWindow": (ctypes.c_int, [DISPLAY, WINDOW]),
     "XResizeWindow": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_uint, ctypes.c_uint]),
@@ -119,6 +122,15 @@ class X11:
         window = self.lib.XCreateSimpleWindow(self.display, self.root(), x, y, width, height, 0,
                                               0, background)
         self.lib.XSelectInput(self.display, window, events)
+        self.lib.XMapWindow(self.display, window)
+        self.lib.XSync(self.display, 0)
+        return window
+
+    def make_input_only(self, x, y, width, height):
+        """A mapped window that takes input and shows nothing."""
+        input_only = 2
+        window = self.lib.XCreateWindow(self.display, self.root(), x, y, width, height, 0, 0,
+                                        input_only, None, 0, None)
         self.lib.XMapWindow(self.display, window)
         self.lib.XSync(self.display, 0)
         return window

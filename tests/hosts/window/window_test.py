@@ -283,8 +283,12 @@ def parse_xwd(data):
         return tuple(level * 255 // top for level, top in zip(levels, tops))
 
     def held(colour):
-        # Fewer bits a channel keep the top ones.
-        return tuple((level >> (8 - top.bit_length())) * 255 // top
+        # Fewer bits a channel keep the top ones; more repeat the top ones below.
+        def level_held(level, bits):
+            if bits <= 8:
+                return level >> (8 - bits)
+            return level << (bits - 8) | level >> (16 - bits)
+        return tuple(level_held(level, top.bit_length()) * 255 // top
                      for level, top in zip(colour, tops))
 
     return Screenshot(width, height, pixel, visual_class, held)
@@ -817,6 +821,17 @@ PLAIN_CASES = {
     "message_missing": PlainCase("none", ["--message", "/nonexistent/ad.txt"], 2,
                                  "adcrawl: cannot read the message /nonexistent/ad.txt: "
                                  "No such file or directory"),
+    "root_and_window_id": PlainCase("none", ["-root", "-window-id", "0x200001"], 2,
+                                    "adcrawl: '--root' and '--window-id' each name the window "
+                                    "to draw in: give one (see --help)"),
+    "window_id_above_32_bits": PlainCase("none", ["-window-id", "0x100200001"], 2,
+                                         "adcrawl: '--window-id' needs an X window number, not "
+                                         "'0x100200001' (see --help)"),
+    "window_id_escaped": PlainCase("none", ["-window-id", "1\x1b[2J\n"], 2,
+                                   "adcrawl: '--window-id' needs an X window number, not "
+                                   "'1\\x1b[2J\\n' (see --help)"),
+    "typo_escaped": PlainCase("none", ["--\x1b]0;x\x07"], 2,
+                              "adcrawl: unknown option '--\\x1b]0;x\\x07' (see --help)"),
     "print_message": PlainCase("none", ["x", "--print-message", "--bad"], 0, None,
                                r" STEP IN \n\n   TO    \n.*\n   QWT   \n\Z"),
     "print_message_full": PlainCase("none", ["--print-message"], 1, CANNOT_WRITE, stdout="full"),
