@@ -42,11 +42,11 @@ TEST(CaptureOptionsTest, ReadsEveryOptionAndKeepsTheOutputsInOrder) {
   EXPECT_EQ(options.recording.first_frame, 5U);
   EXPECT_EQ(options.recording.key_after_frame, 12U);
   EXPECT_EQ(options.recording.free_store_bytes, 131840U);
-  const std::vector<std::string> kOutputs = {
+  const std::vector<std::string> given = {
       "--gif f", "--raw a",   "--rgb b",  "--palette c",
       "--png d", "--still e", "--icon g", "--raw -x",
   };
-  EXPECT_EQ(Given(options), kOutputs);
+  EXPECT_EQ(Given(options), given);
   EXPECT_EQ(StillFrame(options), 7U);
   EXPECT_EQ(options.gif_step, 3U);
   EXPECT_EQ(options.enlargement.scale, 4);
