@@ -64,6 +64,47 @@ void LogCounts(const adcrawl::term::TermCounts& counts) {
   }
 }
 
+// The crawl on standard input and output; the terminal is given back on every
+// way out, an exception's too.
+int RunInTerminal(const adcrawl::term::TermOptions& options,
+                  const adcrawl::OwnMessage* own_message) {
+  using namespace adcrawl;
+  using namespace adcrawl::term;
+  CatchTermSignals();
+  TerminalLink link(STDIN_FILENO, STDOUT_FILENO);
+  TerminalModes modes(link);
+  modes.Enter();
+  ReplyReader replies;
+  Probe(link, replies);
+  if (!replies.answers().attributes && !link.InputIsTerminal() && !link.HungUp() &&
+      !replies.KeyPressed()) {
+    modes.Leave();
+    return Fail("no terminal answers on standard input and output", EXIT_FAILURE);
+  }
+  const OutputMode mode = options.mode.value_or(
+      ChooseMode(replies.answers(), std::getenv("COLORTERM"), std::getenv("TERM")));
+  const TerminalSize size = ResolveSize(link.KernelSize(), replies.answers());
+
+  int status = EXIT_SUCCESS;
+  {
+    platform::RealTimeRetraceClock clock;
+    TermSink sink(link, modes, mode, size);
+    TermKeys keys(link, replies, options.seconds);
+    platform::FileConsole console(stdout);
+    platform::Pc pc({clock, keys, sink, console});
+    const RunOutcome outcome = RunProgram(pc, own_message);
+    const bool cut_short = sink.Stop();
+    modes.Leave(cut_short);
+    LogCounts(sink.Counts());
+    if (outcome.status) {
+      status = *outcome.status;
+    } else {
+      status = Fail(outcome.stop_reason, EXIT_FAILURE);
+    }
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,37 +140,10 @@ int main(int argc, char** argv) {
       return Fail(hosts::StreamName(fd) + " is not a terminal", EXIT_FAILURE);
     }
   }
-  CatchTermSignals();
-  TerminalLink link(STDIN_FILENO, STDOUT_FILENO);
-  TerminalModes modes(link);
-  modes.Enter();
-  ReplyReader replies;
-  Probe(link, replies);
-  if (!replies.answers().attributes && !link.InputIsTerminal() && !link.HungUp() &&
-      !replies.KeyPressed()) {
-    modes.Leave();
-    return Fail("no terminal answers on standard input and output", EXIT_FAILURE);
+  try {
+    return RunInTerminal(options, own_message ? &*own_message : nullptr);
+  } catch (const std::exception& error) {
+    // Out of memory or the like: said once the terminal is given back.
+    return Fail(error.what(), EXIT_FAILURE);
   }
-  const OutputMode mode = options.mode.value_or(
-      ChooseMode(replies.answers(), std::getenv("COLORTERM"), std::getenv("TERM")));
-  const TerminalSize size = ResolveSize(link.KernelSize(), replies.answers());
-
-  int status = EXIT_SUCCESS;
-  {
-    platform::RealTimeRetraceClock clock;
-    TermSink sink(link, modes, mode, size);
-    TermKeys keys(link, replies, options.seconds);
-    platform::FileConsole console(stdout);
-    platform::Pc pc({clock, keys, sink, console});
-    const RunOutcome outcome = RunProgram(pc, own_message ? &*own_message : nullptr);
-    const bool cut_short = sink.Stop();
-    modes.Leave(cut_short);
-    LogCounts(sink.Counts());
-    if (outcome.status) {
-      status = *outcome.status;
-    } else {
-      status = Fail(outcome.stop_reason, EXIT_FAILURE);
-    }
-  }
-  return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 #include "hosts/term/term_signals.h"
 
@@ -28,6 +29,9 @@ TermSink::~TermSink() { Stop(); }
 void TermSink::ShowFrame(const platform::Frame& frame) {
   {
     const std::lock_guard lock(mutex_);
+    if (failure_) {
+      throw platform::HostStop{*failure_};
+    }
     std::copy(frame.pixels.begin(), frame.pixels.end(), pixels_.begin());
     palette_ = *frame.palette;
     posted_ = true;
@@ -64,7 +68,7 @@ void TermSink::Send(const std::string& bytes) {
 }
 
 void TermSink::Relayout(const TerminalSize& size) {
-  size_ = size;
+  size_ = Bounded(size);
   painter_ = MakePainter(mode_, size_);
   out_.clear();
   painter_->Clear(out_);
@@ -100,6 +104,16 @@ void TermSink::FollowSignals() {
 }
 
 void TermSink::Run() {
+  try {
+    Paint();
+  } catch (const std::exception& error) {
+    // Out of memory, zlib refusing: the program ends with the reason.
+    const std::lock_guard lock(mutex_);
+    failure_ = error.what();
+  }
+}
+
+void TermSink::Paint() {
   Relayout(size_);
   for (;;) {
     {

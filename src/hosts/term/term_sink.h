@@ -37,6 +37,7 @@ class TermSink final : public platform::DisplaySink {
   TermSink(const TermSink&) = delete;
   TermSink& operator=(const TermSink&) = delete;
 
+  // Throws platform::HostStop, with the reason, once the pictures cannot be made.
   void ShowFrame(const platform::Frame& frame) override;
 
   // Finishes the picture being sent, within a deadline, and ends the thread.
@@ -46,6 +47,7 @@ class TermSink final : public platform::DisplaySink {
 
  private:
   void Run();
+  void Paint();
   void Relayout(const TerminalSize& size);
   void Send(const std::string& bytes);
   void FollowSignals();
@@ -66,6 +68,7 @@ class TermSink final : public platform::DisplaySink {
   std::atomic<std::int64_t> deadline_{INT64_MAX};
   bool cut_short_ = false;
   TermCounts counts_;
+  std::optional<std::string> failure_;
 
   RgbScreen screen_{};
   std::string out_;

@@ -1,5 +1,6 @@
 #include "hosts/term/terminal_probe.h"
 
+#include <algorithm>
 #include <string>
 
 namespace adcrawl::term {
@@ -45,15 +46,15 @@ OutputMode ChooseMode(const TerminalAnswers& answers, const char* colorterm, con
 
 TerminalSize ResolveSize(const std::optional<TerminalSize>& kernel,
                          const TerminalAnswers& answers) {
-  TerminalSize size = kernel.value_or(answers.size);
+  TerminalSize size = Bounded(kernel.value_or(answers.size));
   if (size.columns <= 0 || size.rows <= 0) {
     size.columns = answers.size.columns > 0 ? answers.size.columns : kAssumed.columns;
     size.rows = answers.size.rows > 0 ? answers.size.rows : kAssumed.rows;
   }
   if (!size.KnowsPixels()) {
     if (answers.cell_width > 0 && answers.cell_height > 0) {
-      size.width_pixels = size.columns * answers.cell_width;
-      size.height_pixels = size.rows * answers.cell_height;
+      size.width_pixels = size.columns * std::min(answers.cell_width, kMostPixels);
+      size.height_pixels = size.rows * std::min(answers.cell_height, kMostPixels);
     } else if (answers.size.width_pixels > 0 && answers.size.height_pixels > 0) {
       size.width_pixels = answers.size.width_pixels;
       size.height_pixels = answers.size.height_pixels;
@@ -62,7 +63,7 @@ TerminalSize ResolveSize(const std::optional<TerminalSize>& kernel,
       size.height_pixels = size.rows * (kAssumed.height_pixels / kAssumed.rows);
     }
   }
-  return size;
+  return Bounded(size);
 }
 
 }  // namespace adcrawl::term

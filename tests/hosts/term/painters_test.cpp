@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 #include <vector>
@@ -204,6 +205,81 @@ TEST(CellPainterTest, SendsOnlyChangedCells) {
   std::string after_clear;
   painter.Paint(frames[1], after_clear);
   EXPECT_GT(after_clear.size(), next.size());
+}
+
+std::vector<std::uint8_t> FromBase64(const std::string& text) {
+  static const std::string kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t group = 0;
+  int bits = 0;
+  for (const char c : text) {
+    if (c == '=') {
+      break;
+    }
+    group = group << 6 | static_cast<std::uint32_t>(kDigits.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<std::uint8_t>(group >> bits));
+    }
+  }
+  return bytes;
+}
+
+// Each changed cell row is an image of its own, placed at its cell, whose
+// 24-bit pixels are exactly the screen pixels at the dots' centres.
+TEST(KittyPainterTest, EachStripeHoldsTheExactPixels) {
+  const std::vector<RgbScreen> frames = TwoFrames();
+  const TerminalSize size{80, 30, 640, 480};
+  const PictureFit fit = FitPixels(size, false);
+  KittyPainter painter(fit);
+  std::string first;
+  painter.Paint(frames[0], first);
+  std::string out;
+  painter.Paint(frames[1], out);
+  int images = 0;
+  for (std::size_t at = 0; (at = out.find("\x1b[", at)) != std::string::npos;) {
+    const int row = std::stoi(out.substr(at + 2)) - 1;
+    std::string data;
+    std::size_t next = out.find("\x1b_G", at);
+    std::size_t end = next;
+    int width = 0;
+    for (bool more = true; more;) {
+      const std::size_t semicolon = out.find(';', next);
+      const std::string keys = out.substr(next + 3, semicolon - next - 3);
+      if (keys.find("s=") != std::string::npos) {
+        width = std::stoi(keys.substr(keys.find("s=") + 2));
+        EXPECT_NE(keys.find("a=T,f=24,o=z"), std::string::npos) << keys;
+        EXPECT_NE(keys.find("i=" + std::to_string(row - fit.first_row + 1) + ","),
+                  std::string::npos);
+      }
+      more = keys.find("m=1") != std::string::npos;
+      end = out.find("\x1b\\", semicolon);
+      data += out.substr(semicolon + 1, end - semicolon - 1);
+      next = out.find("\x1b_G", end);
+    }
+    const std::vector<std::uint8_t> packed = FromBase64(data);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * 16 * 3);
+    uLongf size_out = rgb.size();
+    ASSERT_EQ(uncompress(rgb.data(), &size_out, packed.data(), packed.size()), Z_OK);
+    ASSERT_EQ(size_out, rgb.size());
+    const int top = (row - fit.first_row) * fit.cell_height;
+    for (int y = 0; y < fit.cell_height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t want = DotColour(fit, frames[1], x, top + y);
+        const std::size_t n = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              3;
+        ASSERT_EQ(static_cast<std::uint32_t>(rgb[n] << 16 | rgb[n + 1] << 8 | rgb[n + 2]), want)
+            << x << "," << top + y;
+      }
+    }
+    ++images;
+    at = end;
+  }
+  EXPECT_GT(images, 0);
+  EXPECT_LT(images, fit.rows);
 }
 
 TEST(KittyPainterTest, Base64AsTheStandardHasIt) {
