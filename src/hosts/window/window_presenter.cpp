@@ -238,7 +238,24 @@ void WindowPresenter::Refit() { drawer_.Fit(SDL_GetWindowSurface(window_.get()))
 void WindowPresenter::ToggleFullscreen() {
   const std::unique_lock<std::mutex> hold = HoldSdlWindow();
   SDL_Window* window = window_.get();
-  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  // With no window manager to make it fullscreen SDL would only take it to
+  // be, and lay the picture out for the screen: the window covers the screen itself.
+  if (covering_ || (!fullscreen && !X11WindowManaged(window))) {
+    if (covering_) {
+      Place(windowed_);
+    } else {
+      SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+      SDL_Rect screen;
+      if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0) {
+        Place(screen);
+      }
+    }
+    covering_ = !covering_;
+    return;
+  }
+  if (!fullscreen) {
     SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
     SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -55,6 +55,7 @@ class WindowPresenter final : public Presenter {
   PictureDrawer drawer_;        // in the window's surface
   SDL_Rect windowed_;           // the window's size and place out of fullscreen
   Uint64 returning_until_ = 0;  // SDL ticks: the window is still coming out of fullscreen
+  bool covering_ = false;       // the screen, as fullscreen where no window manager runs
   // Xwayland shows a compositor only what was sent after it mapped the window,
   // and after a resize may show rows from before it: there, every frame is
   // sent whole, though drawn only where it changed.

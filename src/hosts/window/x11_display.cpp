@@ -230,6 +230,29 @@ std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message) {
   return WindowSystemKey{event.xkey.keycode, event.type == KeyPress};
 }
 
+bool X11WindowManaged(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  XWindowAttributes attributes;
+  if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return true;
+  }
+  // A window manager of today names its own window on the root.
+  const Atom check = XInternAtom(x11->display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  const bool named =
+      XGetWindowProperty(x11->display, attributes.root, check, 0, 1, False, AnyPropertyType, &type,
+                         &format, &items, &left, &data) == Success &&
+      items > 0;
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return named;
+}
+
 std::optional<int> X11Depth(SDL_Window* window) {
   const std::optional<X11Window> x11 = X11Of(window);
   XWindowAttributes attributes;

@@ -56,6 +56,10 @@ struct WindowSystemKey {
 // The key event that SDL's window-system message carries, if it is one.
 std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message);
 
+// Whether a window manager runs on the window's screen; true on another driver,
+// whose windows are always managed.
+bool X11WindowManaged(SDL_Window* window);
+
 // The window's bits a pixel, or nothing.
 std::optional<int> X11Depth(SDL_Window* window);
 

@@ -568,6 +568,25 @@ def returns_from_fullscreen(run, helpers, workdir):
     press_key(run)
 
 
+def toggles_alone(run, helpers, workdir):
+    """With no window manager a double-click covers the screen as --fullscreen
+    does, the picture laid out for it, and a second one gives the window back."""
+    before = settled_placement(run)
+    double_click(run)
+    during = settled_placement(run)
+    print(f"before {before}, after a double-click {during}")
+    if (during["X"], during["Y"], during["WIDTH"], during["HEIGHT"]) != (0, 0, 1280, 1024):
+        raise Failure("the double-click did not cover the screen")
+    check_shows_the_crawl(run, helpers, workdir, exact=True)
+    time.sleep(1)  # two double-clicks, not one quadruple click
+    double_click(run)
+    after = settled_placement(run)
+    if after != before:
+        raise Failure(f"the window did not come back: {after}")
+    check_shows_the_crawl(run, helpers, workdir, exact=True)
+    press_key(run)
+
+
 def covers_the_screen(run, helpers, workdir):
     run.wait_for_frames(20)
     if run.geometry() != (1280, 1024):
@@ -676,6 +695,7 @@ WINDOW_CASES = {
     "fullscreen_left_wm": WindowCase(leaves_fullscreen((1366, 768), (960, 720)),
                                      screen="1366x768x24", arguments=["--fullscreen"],
                                      window_manager=True),
+    "double_click_alone": WindowCase(toggles_alone),
     "fullscreen_return_wm": WindowCase(returns_from_fullscreen, screen="1366x768x24",
                                        window_manager=True),
     "key": WindowCase(key("a")),
