@@ -29,7 +29,8 @@ void AppendBase64(const std::uint8_t* data, std::size_t size, std::string& out) 
 
 void KittyPainter::Clear(std::string& out) {
   // Every image of ours goes, with the text.
-  out += "\x1b_Ga=d,d=A,q=2\x1b\\\x1b[0;40m\x1b[2J";
+  out += "\x1b_Ga=d,d=A,q=2\x1b\\";
+  BlackScreen(fit_, out);
   changes_.Forget();
 }
 

@@ -30,6 +30,8 @@ std::vector<int> Samples(int dots, int offset, int shown, int source) {
 PictureFit Place(int width, int height, int cell_width, int cell_height, int columns, int rows,
                  bool whole_screen) {
   PictureFit fit;
+  fit.terminal_columns = columns;
+  fit.terminal_rows = rows;
   fit.cell_width = cell_width;
   fit.cell_height = cell_height;
   fit.columns = whole_screen ? columns : std::min(columns, (width + cell_width - 1) / cell_width);
@@ -59,7 +61,9 @@ PictureFit FitPixels(const TerminalSize& size, bool keep_last_row) {
     height = std::max(1, width * 3 / 4);
     width = std::max(1, width);
   }
-  return Place(width, height, cell_width, cell_height, size.columns, rows, false);
+  PictureFit fit = Place(width, height, cell_width, cell_height, size.columns, rows, false);
+  fit.terminal_rows = std::max(1, size.rows);
+  return fit;
 }
 
 PictureFit FitHalfBlocks(const TerminalSize& size) {

@@ -15,6 +15,8 @@ struct PictureFit {
   int first_row = 0;
   int columns = 0;  // the block's size in cells
   int rows = 0;
+  int terminal_columns = 0;  // the whole screen's size in cells
+  int terminal_rows = 0;
   int cell_width = 1;  // dots a cell
   int cell_height = 1;
   std::vector<int> screen_column;  // columns * cell_width entries

@@ -23,6 +23,14 @@ void MoveTo(int column, int row, std::string& out) {
   out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
 }
 
+void BlackScreen(const PictureFit& fit, std::string& out) {
+  out += "\x1b[0;48;2;0;0;0m\x1b[2J";
+  for (int row = 0; row < fit.terminal_rows; ++row) {
+    MoveTo(0, row, out);
+    out.append(static_cast<std::size_t>(fit.terminal_columns), ' ');
+  }
+}
+
 std::unique_ptr<PicturePainter> MakePainter(OutputMode mode, const TerminalSize& size) {
   switch (mode) {
     case OutputMode::kSixel:

@@ -30,6 +30,11 @@ class PicturePainter {
 
 std::unique_ptr<PicturePainter> MakePainter(OutputMode mode, const TerminalSize& size);
 
+// Erases the whole screen to black, 24-bit black: the 16 colours' black is the
+// user's to set, and not every terminal erases in the colour in force, so
+// every cell is written too.
+void BlackScreen(const PictureFit& fit, std::string& out);
+
 // "\x1b[3;5H": moves the cursor to a cell, both counted from 0.
 void MoveTo(int column, int row, std::string& out);
 

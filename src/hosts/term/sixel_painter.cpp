@@ -23,7 +23,7 @@ void Sixels(char sixel, int count, std::string& out) {
 int SixelPercent(std::uint8_t level) { return (level * 100 + 127) / 255; }
 
 void SixelPainter::Clear(std::string& out) {
-  out += "\x1b[0;40m\x1b[2J";
+  BlackScreen(fit_, out);
   changes_.Forget();
 }
 
