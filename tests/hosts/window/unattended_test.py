@@ -56,8 +56,12 @@ def wait_for_frames(log_path, count):
 
 def wait_while_running(process, log_path, count, where):
     """Until the crawl has shown `count` frames; one that ends meanwhile fails."""
-    wait_for(lambda: frames_in(log_path) >= count or process.poll() is not None,
-             f"frames {where}")
+    try:
+        wait_for(lambda: frames_in(log_path) >= count or process.poll() is not None,
+                 f"frames {where}")
+    except Failure:
+        raise Failure(f"only {frames_in(log_path)} of {count} frames shown {where} after "
+                      f"{STARTUP_TIMEOUT} s") from None
     if process.poll() is not None:
         expect_exit(process, 0, None)
         raise Failure("ended by itself")
