@@ -107,6 +107,7 @@ bool Open(const char* driver, std::unique_ptr<WaylandConnection>& wayland, std::
 
 std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& wayland) {
   CatchLostX11Server();
+  const NamedX11Screen named_screen;
   std::string lacking;
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if (named != nullptr && *named != '\0') {

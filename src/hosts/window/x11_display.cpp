@@ -230,6 +230,26 @@ std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message) {
   return WindowSystemKey{event.xkey.keycode, event.type == KeyPress};
 }
 
+NamedX11Screen::NamedX11Screen() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    return;
+  }
+  display_ = XOpenDisplay(nullptr);
+  // SDL counts the screens of a server of several as displays that overlap
+  // at 0, 0, and opens every window on the first; told to leave RandR alone,
+  // it takes the named screen alone.
+  if (display_ != nullptr && ScreenCount(display_) > 1) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+  }
+}
+
+NamedX11Screen::~NamedX11Screen() {
+  if (display_ != nullptr) {
+    XCloseDisplay(display_);
+  }
+}
+
 bool X11WindowManaged(SDL_Window* window) {
   const std::optional<X11Window> x11 = X11Of(window);
   XWindowAttributes attributes;

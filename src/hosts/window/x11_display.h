@@ -5,6 +5,8 @@
 
 #include <optional>
 
+struct _XDisplay;
+
 namespace adcrawl::window {
 
 // What the window host needs from Xlib itself, behind SDL's X11 driver. Every
@@ -55,6 +57,20 @@ struct WindowSystemKey {
 };
 // The key event that SDL's window-system message carries, if it is one.
 std::optional<WindowSystemKey> X11KeyOf(const SDL_SysWMmsg& message);
+
+// While SDL's video starts: the window goes on the screen DISPLAY names
+// (":0.1"). Keeps a connection open meanwhile, so that the X server, left
+// with no client, does not reset under SDL's.
+class NamedX11Screen {
+ public:
+  NamedX11Screen();
+  ~NamedX11Screen();
+  NamedX11Screen(const NamedX11Screen&) = delete;
+  NamedX11Screen& operator=(const NamedX11Screen&) = delete;
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
 
 // Whether a window manager runs on the window's screen; true on another driver,
 // whose windows are always managed.

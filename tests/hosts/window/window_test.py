@@ -17,6 +17,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import types
 import typing
 
 from window_harness import (KEYCODE_A, STARTUP_TIMEOUT, X11, Failure, ended, run_case, skip,
@@ -64,13 +65,16 @@ class Server:
     """
 
     def __init__(self, screen):
+        """`screen`: the size of each X screen, apart by spaces."""
         first = random.randrange(*DISPLAY_RANGE)
         for number in range(first, first + DISPLAY_TRIES):
             if number in abstract_displays():
                 continue
             read_end, write_end = os.pipe()
             self.process = subprocess.Popen(
-                ["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen", "0", screen,
+                ["Xvfb", f":{number}", "-displayfd", str(write_end),
+                 *[word for index, size in enumerate(screen.split())
+                   for word in ("-screen", str(index), size)],
                  "-nolisten", "tcp"],
                 pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
@@ -1064,6 +1068,22 @@ def resized_starting(adcrawl):
     print(f"{STARTS} starts: each showed the crawl after its resize and ended on a key")
 
 
+def named_screen(adcrawl, helpers):
+    """DISPLAY=:n.1: the window opens on the server's second screen, sized for it."""
+    with tempfile.TemporaryDirectory() as workdir, xvfb(f"{SCREEN_24} 1024x768x24") as server:
+        run = Run(adcrawl, types.SimpleNamespace(display=server.display + ".1"), [], workdir)
+        try:
+            values = run.placement()
+            print(f"on {run.env['DISPLAY']}: {values}")
+            if values["SCREEN"] != 1 or (values["WIDTH"], values["HEIGHT"]) != (960, 720):
+                raise Failure("the window is not 960 x 720 on screen 1")
+            check_shows_the_crawl(run, helpers, workdir)
+            press_key(run)
+            run.expect_exit(0, None)
+        finally:
+            run.stop()
+
+
 STOP_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP)
 
 
@@ -1196,6 +1216,8 @@ def main(case, adcrawl, frames_helper, icon_helper):
         server_killed_starting(adcrawl)
     elif case == "stopped_server_starting":
         stopped_server_starting(adcrawl)
+    elif case == "named_screen":
+        named_screen(adcrawl, Helpers(frames_helper, icon_helper))
     elif case == "signal_reading_message":
         signal_reading_message(adcrawl)
     elif case == "signal_starting":
