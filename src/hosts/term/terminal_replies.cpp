@@ -80,6 +80,13 @@ void ReplyReader::Feed(std::string_view bytes, bool answers_due) {
   }
 }
 
+void ReplyReader::Quiet() {
+  if (state_ == State::kEscape) {
+    key_pressed_ = true;
+    state_ = State::kGround;
+  }
+}
+
 void ReplyReader::Control(const std::string& sequence) {
   const char final = sequence.back();
   const std::string body = sequence.substr(0, sequence.size() - 1);

@@ -28,10 +28,13 @@ inline constexpr std::string_view kQueries =
 // Tells the terminal's answers from key presses in what it sends. Every byte
 // that is not part of an answer is a key, an escape sequence included; an
 // escape that ends what was read is a key too (a lone ESC ends the crawl at
-// once), unless `answers_due`, while the answers may still be on their way.
+// once), unless `answers_due`, while the answers may still be on their way:
+// then it is a key once a read finds nothing more (Quiet).
 class ReplyReader {
  public:
   void Feed(std::string_view bytes, bool answers_due);
+  // Nothing more came: an escape left waiting for its answer was a key.
+  void Quiet();
 
   bool KeyPressed() const { return key_pressed_; }
   const TerminalAnswers& answers() const { return answers_; }

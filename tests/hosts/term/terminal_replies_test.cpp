@@ -48,6 +48,21 @@ TEST(TerminalRepliesTest, AnAnswerMayComeInPieces) {
   EXPECT_EQ(reader.answers().size.columns, 160);
 }
 
+// An escape at the end of a read while answers are due waits for the next
+// read: an answer's rest, or nothing, and then it was the Escape key.
+TEST(TerminalRepliesTest, AnEscapeWaitsWhileAnswersAreDue) {
+  ReplyReader answer;
+  answer.Feed("\x1b", true);
+  answer.Feed("[?62;4c", true);
+  EXPECT_FALSE(answer.KeyPressed());
+  EXPECT_TRUE(answer.answers().sixel);
+  ReplyReader key;
+  key.Feed("\x1b", true);
+  EXPECT_FALSE(key.KeyPressed());
+  key.Quiet();
+  EXPECT_TRUE(key.KeyPressed());
+}
+
 TEST(TerminalRepliesTest, SizesCompleteEachOther) {
   ReplyReader reader;
   reader.Feed("\x1b[6;20;10t", false);
