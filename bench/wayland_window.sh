@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The window in Wayland compositors, as an X11 client of their Xwayland and as
-# a Wayland client of its own, side by side: how many pictures a second the
-# compositor took (the frame log's lines: pictures the display showed) at 60
-# and 144 Hz outputs, and the resident memory fullscreen at three sizes.
+# a Wayland client of its own, side by side: how many pictures a second reached
+# the compositor (for X11, the commits Xwayland made, counted in the
+# compositor's protocol log; for Wayland, the frame log's lines: pictures the
+# compositor showed) at 60 and 144 Hz outputs, and the resident memory
+# fullscreen at three sizes.
 # Goals: pictures a second within 10 % of the output's refresh up to the
 # program's 70.086 (weston's headless backend repaints at about 40 a second
 # whatever it is told); Wayland's memory within 1.5 x X11's at every size.
@@ -42,6 +44,13 @@ user_env() {
   "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" "$@"
 }
 
+# The compositor, logging every request its clients make.
+compositor_env() {
+  user_env WAYLAND_DEBUG=server "$@" 2>"$runtime/requests"
+}
+
+commits() { grep -c 'wl_surface@[0-9]*\.commit()' "$runtime/requests" || true; }
+
 wait_for_file() {
   for _ in $(seq 200); do
     [ -s "$1" ] && return 0
@@ -64,9 +73,9 @@ start_compositor() {
   local display_file="$runtime/display"
   case $name in
     weston)
-      user_env weston --backend=headless-backend.so --use-pixman --width="$width" \
+      compositor_env weston --backend=headless-backend.so --use-pixman --width="$width" \
         --height="$height" --socket=bench --xwayland --idle-time=0 --log="$runtime/log" \
-        >/dev/null 2>&1 &
+        >/dev/null &
       compositor=$!
       for _ in $(seq 200); do
         grep -q 'xserver listening' "$runtime/log" 2>/dev/null && break
@@ -75,9 +84,9 @@ start_compositor() {
       sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/log" >"$display_file"
       ;;
     cage)  # one output of 1280 x 720 at 60 Hz, which cage cannot change
-      user_env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+      compositor_env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         cage -- sh -c 'echo "$DISPLAY" >"$0"; exec sleep infinity' "$display_file" \
-        >/dev/null 2>&1 &
+        >/dev/null &
       compositor=$!
       ;;
     sway)
@@ -85,8 +94,8 @@ start_compositor() {
         "$width" "$height" "$hz" "exec sh -c 'echo \"\$DISPLAY\" >$display_file'" \
         >"$work/sway.conf"
       chmod 644 "$work/sway.conf"
-      user_env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-        sway -c "$work/sway.conf" >/dev/null 2>&1 &
+      compositor_env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        sway -c "$work/sway.conf" >/dev/null &
       compositor=$!
       ;;
   esac
@@ -99,7 +108,8 @@ start_compositor() {
   x_display=$(cat "$display_file")
 }
 
-# measure X11|Wayland ARGUMENT...: prints "pictures/s resident-KiB".
+# measure NAME X11|Wayland ARGUMENT...: prints "pictures/s commits/s resident-KiB",
+# pictures the display took by the frame log and commits the compositor heard.
 measure() {
   local log="$runtime/frames-$1.log" display
   shift
@@ -114,19 +124,22 @@ measure() {
     sleep 0.05
   done
   crawl=$(pgrep -P "$runner" -x adcrawl || echo "$runner")
+  local commits_before commits_after resident
+  commits_before=$(commits)
   sleep "$seconds"
-  local resident
+  commits_after=$(commits)
   resident=$(awk '/^VmRSS/ { print $2 }' "/proc/$crawl/status")
   kill -TERM "$crawl"
   wait "$runner" || true
-  python3 - "$log" "$resident" <<'PYTHON'
+  python3 - "$log" "$((commits_after - commits_before))" "$seconds" "$resident" <<'PYTHON'
 import sys
 
-with open(sys.argv[1]) as log:
-    stamps = [int(line.split()[1]) for line in log if line.endswith("\n")]
+log, commits, seconds, resident = sys.argv[1:]
+with open(log) as lines:
+    stamps = [int(line.split()[1]) for line in lines if line.endswith("\n")]
 stamps = stamps[70:]  # past the start
 rate = (len(stamps) - 1) / ((stamps[-1] - stamps[0]) / 1e9) if len(stamps) > 1 else 0
-print(f"{rate:.1f} {sys.argv[2]}")
+print(f"{rate:.1f} {int(commits) / float(seconds):.1f} {resident}")
 PYTHON
 }
 
@@ -144,14 +157,17 @@ side_by_side() {
 import sys
 
 label, x11, wayland = sys.argv[1], sys.argv[2].split(), sys.argv[3].split()
-x_rate, x_kib, w_rate, w_kib = float(x11[0]), int(x11[1]), float(wayland[0]), int(wayland[1])
-print(f"{label:36}{x_rate:9.1f}{w_rate:9.1f}{x_kib / 1024:10.1f}{w_kib / 1024:10.1f}"
-      f"{w_kib / x_kib:8.2f}")
+x_taken, x_commits, x_kib = float(x11[0]), float(x11[1]), int(x11[2])
+w_taken, w_commits, w_kib = float(wayland[0]), float(wayland[1]), int(wayland[2])
+print(f"{label:38}{x_taken:7.1f}{x_commits:8.1f}{w_taken:8.1f}{w_commits:8.1f}"
+      f"{x_kib / 1024:8.1f}{w_kib / 1024:8.1f}{w_kib / x_kib:7.2f}")
 PYTHON
 }
 
-printf '%-36s%9s%9s%10s%10s%8s\n' "" "X11" "Wayland" "X11" "Wayland" "memory"
-printf '%-36s%18s%20s%8s\n' "" "pictures/s" "resident MiB" "W/X11"
+# X11: pictures the X server took (the frame log), commits Xwayland made of
+# them; Wayland: pictures the compositor showed (the frame log), its commits.
+printf '%-38s%15s%16s%23s\n' "" "X11 (Xwayland)" "Wayland" "resident MiB"
+printf '%-38s%7s%8s%8s%8s%8s%8s%7s\n' "" "taken" "commits" "shown" "commits" "X11" "Wayland" "W/X11"
 side_by_side "weston headless 1280 x 720 window" weston 1280 720 60
 side_by_side "cage 1280 x 720 at 60 Hz" cage 1280 720 60
 side_by_side "sway 1280 x 720 at 60 Hz" sway 1280 720 60
