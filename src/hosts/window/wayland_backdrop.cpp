@@ -34,7 +34,7 @@ wl_buffer* BlackPixel(wl_shm* shm) {
 
 }  // namespace
 
-WaylandBackdrop::WaylandBackdrop(WaylandConnection& connection, WaylandToplevel& window)
+WaylandBackdrop::WaylandBackdrop(const WaylandConnection& connection, WaylandToplevel& window)
     : window_(window) {
   if (connection.Subsurfaces() == nullptr || connection.Viewports() == nullptr) {
     return;

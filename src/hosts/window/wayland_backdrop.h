@@ -23,7 +23,7 @@ class WaylandToplevel;
 // stack surfaces; else nothing is made.
 class WaylandBackdrop {
  public:
-  WaylandBackdrop(WaylandConnection& connection, WaylandToplevel& window);
+  WaylandBackdrop(const WaylandConnection& connection, WaylandToplevel& window);
   ~WaylandBackdrop();
   WaylandBackdrop(const WaylandBackdrop&) = delete;
   WaylandBackdrop& operator=(const WaylandBackdrop&) = delete;

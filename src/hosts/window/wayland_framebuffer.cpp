@@ -163,7 +163,7 @@ void WaylandFramebuffer::FrameDone() {
   ready_(true);
 }
 
-void WaylandFramebuffer::Released(wl_buffer* buffer) {
+void WaylandFramebuffer::Released(const wl_buffer* buffer) {
   for (SharedBuffer& shared : buffers_) {
     if (shared.buffer == buffer) {
       shared.busy = false;

@@ -55,7 +55,7 @@ class WaylandFramebuffer {
 
   // For the listeners.
   void FrameDone();
-  void Released(wl_buffer* buffer);
+  void Released(const wl_buffer* buffer);
 
  private:
   bool Allocate();
