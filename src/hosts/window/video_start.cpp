@@ -66,6 +66,19 @@ std::string WaylandFailure(const std::string& lacking) {
 
 const char* Unnamed(const char* value) { return value == nullptr ? "not set" : "empty"; }
 
+std::string XServerFailure(const char* name) {
+  return "the X server \"" + hosts::PrintableText(name) + "\" is not there or refused adcrawl";
+}
+
+// What SDL's X11 driver, asked for by name, says only as "x11 not available".
+std::string X11Failure() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    return std::string("DISPLAY is ") + Unnamed(name);
+  }
+  return XServerFailure(name);
+}
+
 // SDL only says that a driver is "not available"; where it looked says more.
 std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lacking) {
   const char* x_display = std::getenv("DISPLAY");
@@ -82,8 +95,7 @@ std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lackin
   }
   std::string reason;
   if (x_named) {
-    reason =
-        "the X server \"" + hosts::PrintableText(x_display) + "\" is not there or refused adcrawl";
+    reason = XServerFailure(x_display);
   }
   if (wayland_named || !wayland_lacking.empty()) {
     reason += (x_named ? ", and " : "") + WaylandFailure(wayland_lacking);
@@ -123,7 +135,13 @@ std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& waylan
         return std::nullopt;
       }
       // SDL names the driver it was given in its own words.
-      failure = IsWayland(driver) ? WaylandFailure(lacking) : hosts::PrintableText(SDL_GetError());
+      if (IsWayland(driver)) {
+        failure = WaylandFailure(lacking);
+      } else if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
+        failure = X11Failure();
+      } else {
+        failure = hosts::PrintableText(SDL_GetError());
+      }
     }
     return failure;
   }

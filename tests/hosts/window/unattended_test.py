@@ -809,6 +809,12 @@ DISPLAY_REFUSALS = [
     ("display_escape", {"WAYLAND_DISPLAY": "\x1b[2J\u202e", "XDG_RUNTIME_DIR": "{folder}"},
      'the Wayland compositor "\\x1b[2J\\xe2\\x80\\xae" is not there or refused adcrawl'),
     ("driver_escape", {"SDL_VIDEODRIVER": "x11\x1b[31m"}, "x11\\x1b[31m not available"),
+    # SDL's X11 driver asked for by name says only "x11 not available".
+    ("x11_driver_no_server", {"SDL_VIDEODRIVER": "x11", "DISPLAY": ":977"},
+     'the X server ":977" is not there or refused adcrawl'),
+    ("x11_driver_escape", {"SDL_VIDEODRIVER": "x11", "DISPLAY": ":97\x1b[2J"},
+     'the X server ":97\\x1b[2J" is not there or refused adcrawl'),
+    ("x11_driver_no_display", {"SDL_VIDEODRIVER": "x11"}, "DISPLAY is not set"),
     ("driver_newline", {"SDL_VIDEODRIVER": "way\nland"}, "way\\nland not available"),
     ("x_display_newline", {"DISPLAY": ":9\n9"},
      'the X server ":9\\n9" is not there or refused adcrawl'),

@@ -485,7 +485,7 @@ def shows_own_message(run, helpers, workdir):
 
 def exact_below_twice(run, helpers, workdir):
     """Sizes from 1x to 2x, where every pixel would be a blend without care."""
-    for size in ((638, 479), (400, 300), (533, 400)):
+    for size in ((638, 479), (400, 300), (533, 400), (320, 240), (321, 241)):
         run.xdotool("windowsize", "--sync", run.window, *map(str, size))
         run.wait_for_frames(run.frames_shown() + 10)
         width, height, *_ = check_shows_the_crawl(run, helpers, workdir, exact=True)
