@@ -720,6 +720,7 @@ describe('failures', () => {
       assert.ok(controls.length > 0 && controls.every(Boolean), 'a control is enabled');
       assert.equal(await page.locator('button:visible, textarea:visible').count(), 0,
         'a control is shown');
+      assert.equal(await page.getByRole('img').count(), 0, 'a picture that shows nothing is named');
       assert.deepEqual(page.errors, errors);
     });
   }
@@ -731,6 +732,7 @@ describe('failures', () => {
       shown);
     assert.ok(!shown.includes('Loading'), shown);
     assert.equal(await page.locator('button:visible').count(), 0, 'a control is shown');
+    assert.equal(await page.getByRole('img').count(), 0, 'a picture that shows nothing is named');
   });
 
   test('before the program is ready, nothing can be pressed', async () => {
