@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
 import { DecodeGif, DecodePng } from './image_decoders.mjs';
@@ -42,11 +42,32 @@ after(async () => {
   server?.stop();
 });
 
-const Open = (options = {}) => OpenPage(browser, options.address ?? server.address, options);
+// Each test's pages are closed when it ends, so that a long run does not
+// gather browsers' pages; a test's own subtests leave them to it.
+const opened = [];
+const marks = [];
+beforeEach(() => {
+  marks.push(opened.length);
+});
+afterEach(async () => {
+  const closing = opened.splice(marks.pop());
+  await Promise.all(closing.map((context) => context.close()));
+});
+async function OpenKept(address, options) {
+  const page = await OpenPage(browser, address, {
+    ...options, prepare: async (context) => {
+      opened.push(context);
+      await options.prepare?.(context);
+    },
+  });
+  return page;
+}
+
+const Open = (options = {}) => OpenKept(options.address ?? server.address, options);
 
 // The host page, and the frame in it once the crawl runs there.
 async function OpenHost(options = {}) {
-  const page = await OpenPage(browser, host.address, { ...options, running: false });
+  const page = await OpenKept(host.address, { ...options, running: false });
   const frame = page.frames()[1];
   await Until(frame, () => window.adcrawl && window.adcrawl.running);
   return { page, frame };
