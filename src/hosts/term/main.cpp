@@ -73,13 +73,18 @@ int RunInTerminal(const adcrawl::term::TermOptions& options,
   CatchTermSignals();
   TerminalLink link(STDIN_FILENO, STDOUT_FILENO);
   TerminalModes modes(link);
-  modes.Enter();
   ReplyReader replies;
-  Probe(link, replies);
-  if (!replies.answers().attributes && !link.InputIsTerminal() && !link.HungUp() &&
-      !replies.KeyPressed()) {
-    modes.Leave();
-    return Fail("no terminal answers on standard input and output", EXIT_FAILURE);
+  // A connection that is no terminal device must answer before anything
+  // but the queries is sent; a terminal is asked in raw mode, off its screen.
+  if (link.InputIsTerminal()) {
+    modes.Enter();
+    Probe(link, replies);
+  } else {
+    Probe(link, replies);
+    if (!replies.answers().attributes && !link.HungUp() && !replies.KeyPressed()) {
+      return Fail("no terminal answers on standard input and output", EXIT_FAILURE);
+    }
+    modes.Enter();
   }
   const OutputMode mode = options.mode.value_or(
       ChooseMode(replies.answers(), std::getenv("COLORTERM"), std::getenv("TERM")));

@@ -346,6 +346,12 @@ def not_a_terminal(case):
         lines = result.stderr.decode().splitlines()
         if result.returncode != 1 or len(lines) != 1 or not lines[0].startswith("adcrawl-term: "):
             raise Failure(f"status {result.returncode}, {lines}")
+        if case == "pipes":
+            # The queries, and nothing else, went where no terminal answered them.
+            os.close(output_write)
+            sent = os.read(output_read, 1 << 16)
+            if not sent.endswith(b"\x1b[c") or ENTER in sent:
+                raise Failure(f"sent {sent!r} where no terminal answers")
     return run
 
 
