@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 
@@ -16,16 +17,25 @@ namespace {
 
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000;  // XRGB8888, its unused byte set
 constexpr char kMemoryName[] = "adcrawl-black";
+// The middle pixel of three by three is stretched: a compositor that blends
+// as it stretches finds black around it too, not the nothing beyond a buffer's
+// edge that would grey the bars' edges.
+constexpr int kBlackSide = 3;
 
-wl_buffer* BlackPixel(wl_shm* shm) {
+wl_buffer* BlackPixels(wl_shm* shm) {
   const int memory = memfd_create(kMemoryName, MFD_CLOEXEC);
   if (memory < 0) {
     return nullptr;
   }
+  std::array<std::uint32_t, kBlackSide * kBlackSide> pixels{};
+  pixels.fill(kOpaqueBlack);
+  const auto bytes = static_cast<ssize_t>(sizeof pixels);
   wl_buffer* buffer = nullptr;
-  if (write(memory, &kOpaqueBlack, sizeof kOpaqueBlack) == sizeof kOpaqueBlack) {
-    wl_shm_pool* pool = wl_shm_create_pool(shm, memory, sizeof kOpaqueBlack);
-    buffer = wl_shm_pool_create_buffer(pool, 0, 1, 1, sizeof kOpaqueBlack, WL_SHM_FORMAT_XRGB8888);
+  if (write(memory, pixels.data(), sizeof pixels) == bytes) {
+    wl_shm_pool* pool = wl_shm_create_pool(shm, memory, static_cast<std::int32_t>(bytes));
+    buffer = wl_shm_pool_create_buffer(pool, 0, kBlackSide, kBlackSide,
+                                       kBlackSide * static_cast<std::int32_t>(sizeof kOpaqueBlack),
+                                       WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
   }
   close(memory);
@@ -39,7 +49,7 @@ WaylandBackdrop::WaylandBackdrop(const WaylandConnection& connection, WaylandTop
   if (connection.Subsurfaces() == nullptr || connection.Viewports() == nullptr) {
     return;
   }
-  black_ = BlackPixel(connection.SharedMemory());
+  black_ = BlackPixels(connection.SharedMemory());
   if (black_ == nullptr) {
     return;
   }
@@ -49,6 +59,9 @@ WaylandBackdrop::WaylandBackdrop(const WaylandConnection& connection, WaylandTop
         wl_subcompositor_get_subsurface(connection.Subsurfaces(), bar.surface, window.Surface());
     wl_subsurface_place_below(bar.subsurface, window.Surface());
     bar.viewport = wp_viewporter_get_viewport(connection.Viewports(), bar.surface);
+    const wl_fixed_t middle = wl_fixed_from_int(1);
+    const wl_fixed_t one = wl_fixed_from_int(1);
+    wp_viewport_set_source(bar.viewport, middle, middle, one, one);
   }
 }
 
@@ -70,12 +83,16 @@ void WaylandBackdrop::Cover(PixelSize size, const PixelRect& picture) {
   const int left = -picture.x;
   const int top = -picture.y;
   window_.SetGeometry({left, top, size.width, size.height});
+  // Each bar reaches one unit under the picture, which lies above it, so that
+  // no compositor's rounding leaves a gap between them (sway's did).
   if (picture.x > 0) {
-    Place(bars_[0], {left, top, picture.x, size.height});
-    Place(bars_[1], {picture.width, top, size.width - picture.x - picture.width, size.height});
+    Place(bars_[0], {left, top, picture.x + 1, size.height});
+    Place(bars_[1],
+          {picture.width - 1, top, size.width - picture.x - picture.width + 1, size.height});
   } else {
-    Place(bars_[0], {left, top, size.width, picture.y});
-    Place(bars_[1], {left, picture.height, size.width, size.height - picture.y - picture.height});
+    Place(bars_[0], {left, top, size.width, picture.y + 1});
+    Place(bars_[1],
+          {left, picture.height - 1, size.width, size.height - picture.y - picture.height + 1});
   }
 }
 
