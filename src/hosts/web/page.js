@@ -235,8 +235,9 @@
   function Describe() {
     const text = page.message === null ? page.builtInMessage() : page.message;
     const rows = text.split(/\r\n|\n/).map((row) => row.trim()).filter((row) => row !== '');
-    picture.setAttribute('aria-label', 'The board\'s message crawling away over the stars: ' +
-        rows.join(' ').replace(/ +/g, ' ').toUpperCase());
+    picture.setAttribute('aria-label', 'The board\'s message crawling away over the stars' +
+        (rows.length === 0 ? ', every row of it blank' :
+          ': ' + rows.join(' ').replace(/ +/g, ' ').toUpperCase()));
   }
 
   // A pause the page sees: a hidden tab.

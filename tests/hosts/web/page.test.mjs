@@ -447,14 +447,18 @@ describe('the controls', () => {
 
 describe('the words', () => {
   // A screen reader is given the message shown: its rows as words, in capitals.
-  const Spoken = (text) => 'The board\'s message crawling away over the stars: ' +
-    text.split(/\r?\n/).map((row) => row.trim()).filter(Boolean).join(' ').replace(/ +/g, ' ')
-      .toUpperCase();
+  const Spoken = (text) => {
+    const words = text.split(/\r?\n/).map((row) => row.trim()).filter(Boolean).join(' ')
+      .replace(/ +/g, ' ').toUpperCase();
+    return 'The board\'s message crawling away over the stars' +
+      (words === '' ? ', every row of it blank' : `: ${words}`);
+  };
   for (const { name, fragment, text } of [
     { name: 'the built-in message', fragment: '', text: PrintedMessage },
     { name: 'a shared message', fragment: `#message=${encodeURIComponent(' Our\n\n Board \n')}`,
       text: () => ' Our\n\n Board \n' },
     { name: 'a refused link, the built-in message', fragment: '#message=HI!', text: PrintedMessage },
+    { name: 'a message of blank rows', fragment: '#message=%0A%20%0A', text: () => '\n \n' },
   ]) {
     test(`the picture's name carries ${name}`, async (t) => {
       const page = await Open({ address: server.address + fragment });
