@@ -61,7 +61,10 @@ class Server:
     A number whose lock another server holds makes Xvfb end at once: try the next.
     A server of another mount namespace (a container) leaves no lock here but
     holds the number's abstract socket, which clients try first: its numbers
-    are passed over too.
+    are passed over too. It never resets: a server resets when its last client
+    leaves, refusing clients meanwhile, and a program that opens a connection
+    right after closing one (a probe at start) would meet that on a loaded
+    machine.
     """
 
     def __init__(self, screen):
@@ -75,7 +78,7 @@ class Server:
                 ["Xvfb", f":{number}", "-displayfd", str(write_end),
                  *[word for index, size in enumerate(screen.split())
                    for word in ("-screen", str(index), size)],
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             os.close(write_end)
             with os.fdopen(read_end) as pipe:
