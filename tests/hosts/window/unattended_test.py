@@ -21,7 +21,7 @@ import typing
 from window_harness import STARTUP_TIMEOUT, X11, Failure, ended, run_case, skip, wait_for
 from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, TRUE_COLOR,
                          Screenshot, check_lines, check_picture, frames_run, headless_frames,
-                         parse_xwd, process_state, user_environment, xvfb)
+                         parse_xwd, picture_rect, process_state, user_environment, xvfb)
 
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
@@ -509,7 +509,7 @@ PROGRAM_RATE = 70.086
 RATE_TOLERANCE = 0.10
 RATE_PICTURES = 350  # made by the program while the shown ones are counted
 RATE_SPAN = 70  # pictures the program makes in a second
-SWAY_SETTINGS = "output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz\n"
+SWAY_SETTINGS = "output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz\ndefault_border none\n"
 
 
 def shown_shares(log_path, start):
@@ -528,60 +528,92 @@ def shown_shares(log_path, start):
     return shares
 
 
+@contextlib.contextmanager
+def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_arguments=()):
+    """cage or sway on a headless output of `size` refreshing `hz` times a
+    second, as an unprivileged user, and the Wayland window in it: yields the
+    crawl, its frame log and what runs a program as that user."""
+    need(compositor, "grim")
+    with unprivileged(adcrawl) as (user, as_user, program, sanitizer), \
+            private_runtime_dir(user) as runtime:
+        log_path = os.path.join(runtime, "frames.log")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
+               "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
+               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", **sanitizer}
+        if compositor == "sway":
+            settings = os.path.join(runtime, "sway.conf")
+            with open(settings, "w") as file:
+                file.write(SWAY_SETTINGS.format(width=size[0], height=size[1], hz=hz))
+            os.chmod(settings, 0o644)
+            command = ["sway", "-c", settings]
+        else:  # cage's headless output is 1280 x 720 at 60 Hz, which it cannot change
+            command = ["cage", "--", "sh", "-c", "exec sleep 600"]
+        server = subprocess.Popen([*as_user, *command], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        process = None
+        try:
+            wait_for(lambda: glob.glob(os.path.join(runtime, "wayland-*[0-9]")) or
+                     server.poll() is not None, f"{compositor}'s socket")
+            if server.poll() is not None:
+                skip(f"{compositor} did not start here")
+            socket = os.path.basename(glob.glob(os.path.join(runtime, "wayland-*[0-9]"))[0])
+            env.update(WAYLAND_DISPLAY=socket, SDL_VIDEODRIVER="wayland")
+            process = subprocess.Popen([*as_user, program, *adcrawl_arguments],
+                                       env={**env, "ADCRAWL_FRAME_LOG": log_path},
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            wait_while_running(process, log_path, 70, f"in {compositor}")
+            yield process, log_path, lambda *command: subprocess.run(
+                [*as_user, *command], env=env, check=True, timeout=STARTUP_TIMEOUT)
+            process.send_signal(signal.SIGTERM)
+            expect_exit(process, 0, None)
+        finally:
+            if process is not None:
+                ended(process)
+            ended(server)
+
+
 def picture_rate(compositor, hz):
     """The Wayland window on a headless output refreshing `hz` times a second:
     the compositor takes a picture at each refresh, up to the program's rate."""
     def case(adcrawl, helpers, workdir):
-        need(compositor)
-        with unprivileged(adcrawl) as (user, as_user, program, sanitizer), \
-                private_runtime_dir(user) as runtime:
-            log_path = os.path.join(runtime, "frames.log")
-            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
-                   "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
-                   "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", **sanitizer}
-            client = [program]
-            if compositor == "sway":
-                settings = os.path.join(runtime, "sway.conf")
-                with open(settings, "w") as file:
-                    file.write(SWAY_SETTINGS.format(width=KIOSK_OUTPUT[0],
-                                                    height=KIOSK_OUTPUT[1], hz=hz))
-                os.chmod(settings, 0o644)
-                command = ["sway", "-c", settings]
-            else:  # cage's headless output refreshes at 60 Hz, which it cannot change
-                command = ["cage", "--", "sh", "-c", 'exec sleep 600']
-            server = subprocess.Popen([*as_user, *command], env=env, stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-            process = None
-            try:
-                wait_for(lambda: glob.glob(os.path.join(runtime, "wayland-*[0-9]")) or
-                         server.poll() is not None, f"{compositor}'s socket")
-                if server.poll() is not None:
-                    skip(f"{compositor} did not start here")
-                socket = os.path.basename(glob.glob(os.path.join(runtime, "wayland-*[0-9]"))[0])
-                process = subprocess.Popen(
-                    [*as_user, *client],
-                    env={**env, "WAYLAND_DISPLAY": socket, "SDL_VIDEODRIVER": "wayland",
-                         "ADCRAWL_FRAME_LOG": log_path},
-                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                wait_while_running(process, log_path, 70, f"in {compositor}")
-                start = last_made(log_path)
-                wait_for(lambda: last_made(log_path) >= start + RATE_PICTURES or
-                         process.poll() is not None, f"{RATE_PICTURES} pictures more")
-                rates = [share * PROGRAM_RATE for share in shown_shares(log_path, start)]
-                expected = min(hz, PROGRAM_RATE)
-                best = max(rates, key=lambda rate: -abs(rate - expected))
-                print(f"{compositor} at {hz} Hz: pictures a second at the program's pace, "
-                      f"second by second: {', '.join(f'{rate:.1f}' for rate in rates)}; "
-                      f"goal {expected}")
-                if abs(best - expected) > RATE_TOLERANCE * expected:
-                    raise Failure(f"{best:.1f} pictures a second at best, "
-                                  f"not {expected} within {RATE_TOLERANCE:.0%}")
-                process.send_signal(signal.SIGTERM)
-                expect_exit(process, 0, None)
-            finally:
-                if process is not None:
-                    ended(process)
-                ended(server)
+        with headless_compositor(adcrawl, compositor, hz) as (process, log_path, _):
+            start = last_made(log_path)
+            wait_for(lambda: last_made(log_path) >= start + RATE_PICTURES or
+                     process.poll() is not None, f"{RATE_PICTURES} pictures more")
+            rates = [share * PROGRAM_RATE for share in shown_shares(log_path, start)]
+            expected = min(hz, PROGRAM_RATE)
+            best = max(rates, key=lambda rate: -abs(rate - expected))
+            print(f"{compositor} at {hz} Hz: pictures a second at the program's pace, "
+                  f"second by second: {', '.join(f'{rate:.1f}' for rate in rates)}; "
+                  f"goal {expected}")
+            if abs(best - expected) > RATE_TOLERANCE * expected:
+                raise Failure(f"{best:.1f} pictures a second at best, "
+                              f"not {expected} within {RATE_TOLERANCE:.0%}")
+    return case
+
+
+def fills_sway(size, arguments=()):
+    """In sway at `size`, borderless: the picture exact at its pixels' centres,
+    and every pixel of the bars black (they are stretched from one pixel)."""
+    def case(adcrawl, helpers, workdir):
+        with headless_compositor(adcrawl, "sway", 60, size, arguments) as \
+                (process, log_path, as_user):
+            shot_path = os.path.join(os.path.dirname(log_path), "shot.ppm")
+            with frozen(process.pid):
+                as_user("grim", "-t", "ppm", shot_path)
+            with open(shot_path, "rb") as shot_file:
+                shot = parse_ppm(shot_file.read())
+            if shot[:2] != size:
+                raise Failure(f"the output is {shot[0]} x {shot[1]}")
+            frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
+            check_picture(shot, frames, colours)
+            left, top, width, height = picture_rect(*size)
+            lit = [(x, y) for y in range(size[1]) for x in range(size[0])
+                   if not (left <= x < left + width and top <= y < top + height) and
+                   shot.pixel(x, y) != (0, 0, 0)]
+            print(f"bars: {len(lit)} pixels not black")
+            if lit:
+                raise Failure(f"the bars are not black at {lit[:5]}")
     return case
 
 
@@ -838,6 +870,10 @@ CASES = {
     "wayland_rate_cage_60": picture_rate("cage", 60),
     "wayland_rate_sway_60": picture_rate("sway", 60),
     "wayland_rate_sway_144": picture_rate("sway", 144),
+    "wayland_sway_1920x1080": fills_sway((1920, 1080), ["--fullscreen"]),
+    "wayland_sway_1080x1920": fills_sway((1080, 1920), ["--fullscreen"]),
+    "wayland_sway_1366x768": fills_sway((1366, 768), ["--fullscreen"]),
+    "wayland_sway_tiled": fills_sway((1366, 768)),
     **{f"wayland_refused_{name}": display_refused(variables, CANNOT_OPEN + reason)
        for name, variables, reason in DISPLAY_REFUSALS},
     "screensaver_root": handed_over(lambda window: ["-root"], lambda window: hex(window)),
