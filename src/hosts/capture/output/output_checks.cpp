@@ -63,17 +63,36 @@ InputIdentity IdentityOfInput(const PlannedInput& input) {
   return identity;
 }
 
+bool IsOneOf(const PathIdentity& identity, const InputIdentity& input) {
+  return std::any_of(input.files.begin(), input.files.end(),
+                     [&](const PathIdentity& file) { return SameFile(identity, file); });
+}
+
+// A frame already in the folder that is the input itself, a hard or a
+// symbolic link to it, as a FILE output that is one is refused.
+bool AFrameIsTheInput(const PlannedOutput& output, const InputIdentity& input) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(output.path, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (output.makes(name) && IsOneOf(IdentityOf(entry->path().string()), input)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // No output may write what the run reads, whichever names either is given by.
 void CheckNotAnInput(const PlannedOutput& output, const PathIdentity& identity,
                      const std::vector<InputIdentity>& inputs) {
   for (const InputIdentity& input : inputs) {
-    const bool same_file =
-        std::any_of(input.files.begin(), input.files.end(),
-                    [&](const PathIdentity& file) { return SameFile(identity, file); });
+    const bool same_file = IsOneOf(identity, input);
     const bool a_frame =
-        output.makes && std::any_of(input.names.begin(), input.names.end(), [&](const Spelling& s) {
-          return SameFile(identity, s.folder) && output.makes(s.name);
-        });
+        output.makes && (std::any_of(input.names.begin(), input.names.end(),
+                                     [&](const Spelling& s) {
+                                       return SameFile(identity, s.folder) && output.makes(s.name);
+                                     }) ||
+                         AFrameIsTheInput(output, input));
     if (same_file || a_frame) {
       throw UsageError(input.input->described +
                        (same_file ? " and " + output.described + " are the same file"

@@ -230,6 +230,9 @@ std::string Scene::Make(const std::vector<Thing>& things, ToolSetup& setup) {
       case Make::kSymlink:
         std::filesystem::create_symlink(thing.target, path);
         break;
+      case Make::kHardLink:
+        std::filesystem::create_hard_link(folder_.Path(thing.target), path);
+        break;
       case Make::kFolder:
         std::filesystem::create_directory(path);
         break;

@@ -21,6 +21,7 @@ enum class Make {
   kOldFile,           // "old", mode 0600
   kFifo,              // with a child reading it
   kSymlink,           // to `target`
+  kHardLink,          // to `target`
   kFolder,            // an empty folder
   kUnwritableFolder,  // mode 0555, for a user other than root
   kWriteOnlyFolder,   // mode 0333: written into and searched, not read
