@@ -19,7 +19,8 @@ Utf8Character Utf8At(std::string_view text, std::size_t at);
 
 // Whether a character shows as nothing, as a mere space, or changes the
 // direction of the text after it: the general categories Cf (format), Zl, Zp
-// and Zs (separators), the space itself apart.
+// and Zs (separators), the space itself apart, and the other characters that
+// show as nothing or as a blank (variation selectors, Hangul fillers).
 bool IsInvisible(char32_t code_point);
 
 // "U+00A0 (no-break space)": the code point, and the name of a character that

@@ -89,6 +89,10 @@ std::vector<MessageCase> Cases() {
               "adcrawl-capture: <file>:1:2: U+00A0 (no-break space)" + kNotInFont),
       Refuses("a zero width space, by its code point", "M\xe2\x80\x8b\n",
               "adcrawl-capture: <file>:1:2: U+200B (zero width space)" + kNotInFont),
+      Refuses("a Hangul filler, by its code point", "M\xe3\x85\xa4\n",
+              "adcrawl-capture: <file>:1:2: U+3164 (Hangul filler)" + kNotInFont),
+      Refuses("a combining grapheme joiner, by its code point", "M\xcd\x8f\n",
+              "adcrawl-capture: <file>:1:2: U+034F (combining grapheme joiner)" + kNotInFont),
   };
   cases.push_back({"standard input",
                    "",
@@ -120,6 +124,14 @@ std::vector<MessageCase> Cases() {
                    {},
                    {},
                    R"(adcrawl-capture: <dir>/a\xe2\x80\x8bb.txt:1:3: '!')" + kNotInFont});
+  cases.push_back({"a name with a variation selector, escaped",
+                   "a\xef\xb8\x8f"
+                   "b.txt",
+                   "HI!\n",
+                   {"--message", "<file>"},
+                   {},
+                   {},
+                   R"(adcrawl-capture: <dir>/a\xef\xb8\x8fb.txt:1:3: '!')" + kNotInFont});
   cases.push_back({"a missing file",
                    "missing.txt",
                    {},
