@@ -38,11 +38,12 @@ constexpr std::string_view kHelpEnd =
     "that cannot be read or shown. SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1 and\n"
     "the other signals that end a program and can be caught end the tool as they\n"
     "do by default (status 130, 143, 129, 141, 138 ...), once its temporaries are\n"
-    "gone; SIGQUIT, SIGXFSZ and SIGXCPU with status 131, 153 and 152. A reader that\n"
-    "closes standard output ends it as SIGPIPE does (141), or with status 1 when\n"
-    "SIGPIPE was ignored at the start. SIGKILL and the signals of a fault may leave\n"
-    "hidden .adcrawl-capture-* entries, and during the renames some outputs new\n"
-    "and some old (see the manual page).\n";
+    "gone; SIGQUIT, SIGXFSZ and SIGXCPU with status 131, 153 and 152, and so do\n"
+    "SIGSEGV, SIGABRT and the other signals of a fault that another process sends\n"
+    "(139, 134 ...). A reader that closes standard output ends it as SIGPIPE does\n"
+    "(141), or with status 1 when SIGPIPE was ignored at the start. SIGKILL and a\n"
+    "fault of the tool's own may leave hidden .adcrawl-capture-* entries, and\n"
+    "during the renames some outputs new and some old (see the manual page).\n";
 
 }  // namespace
 

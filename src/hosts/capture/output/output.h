@@ -214,9 +214,10 @@ class SpoolFile {
 // Every signal that ends a program by default and leaves it able to clean up
 // is noted (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGXCPU, SIGUSR1,
 // SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT, the real-time
-// signals, and SIGPIPE sent by another process), except those the caller chose
-// to ignore. A SIGPIPE that a write to a closed pipe raises is not: that write
-// fails instead.
+// signals, and SIGPIPE and the signals of a fault sent by another process),
+// except those the caller chose to ignore. A SIGPIPE that a write to a closed
+// pipe raises is not: that write fails instead; nor a fault of the tool's own,
+// which ends it as before.
 void CatchStopSignals();
 
 // Whether SIGPIPE was already ignored when the tool started: then a reader gone
@@ -227,8 +228,9 @@ bool PipeSignalIgnoredAtStart();
 void ThrowIfStopped();
 
 // Ends the process as that signal does by default, now that nothing is left
-// behind: killed by it, with the shell's status 128 + n. SIGQUIT, SIGXFSZ and
-// SIGXCPU, whose default also dumps core, end with exit status 128 + n instead.
+// behind: killed by it, with the shell's status 128 + n. SIGQUIT, SIGXFSZ,
+// SIGXCPU and the signals of a fault, whose default also dumps core, end with
+// exit status 128 + n instead.
 [[noreturn]] void EndAsSignalled(int signal);
 
 // Keeps the stop signals waiting while the outputs are put in place, so that a

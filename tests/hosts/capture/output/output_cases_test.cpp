@@ -553,6 +553,14 @@ const Ending kSignalEndings[] = {
     {SIGUSR2, 140, true},
     {SIGALRM, 142, true},
     {SIGRTMIN, 128 + SIGRTMIN, true},
+    // The signals of a fault, sent by another process: no fault of the tool's.
+    {SIGSEGV, 139, false},
+    {SIGBUS, 135, false},
+    {SIGILL, 132, false},
+    {SIGFPE, 136, false},
+    {SIGABRT, 134, false},
+    {SIGTRAP, 133, false},
+    {SIGSYS, 159, false},
 };
 
 std::vector<OutputCase> AllCases() {
