@@ -19,7 +19,7 @@ class IconWriter final : public FrameConsumer {
   void Finish() override;
   void Commit() override { file_.Commit(); }
   void Revert() override { file_.Revert(); }
-  Frames FramesNeeded(Frames recorded) const override { return {recorded.first, recorded.first}; }
+  Frames FramesNeeded(Frames recorded) const override { return {recorded.last + 1, recorded.last}; }
 
  private:
   OutputFile file_;

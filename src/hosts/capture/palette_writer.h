@@ -19,8 +19,8 @@ class PaletteWriter final : public FrameConsumer {
   void Finish() override;
   void Commit() override { file_.Commit(); }
   void Revert() override { file_.Revert(); }
-  // The program sets its palette before the first frame, once.
-  Frames FramesNeeded(Frames recorded) const override { return {recorded.first, recorded.first}; }
+  // The program sets its palette before the first frame, once: any frame shows it.
+  Frames FramesNeeded(Frames recorded) const override { return {recorded.last + 1, recorded.last}; }
 
  private:
   FileIfWritten file_;

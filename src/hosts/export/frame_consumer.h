@@ -25,7 +25,7 @@ class FrameConsumer {
   // was at its path before is there again.
   virtual void Revert() {}
   // Which of the crawl frames first..last it needs: all of them, unless it
-  // takes only some.
+  // takes only some; none (first past last) where any one frame will do.
   struct Frames {
     std::uint64_t first;
     std::uint64_t last;

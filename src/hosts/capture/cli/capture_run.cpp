@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hosts/capture/cli/exports.h"
@@ -20,13 +21,21 @@ int RunCapture(const CaptureOptions& options) {
   }
   const bool to_standard_output = CheckOutputs(PlannedOutputs(options), PlannedInputs(options));
   const std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
-  // The run records from the first frame any export needs to the last.
+  // The run records from the first frame any export needs to the last; the
+  // first recorded where any one frame will do for all.
   const FrameConsumer::Frames recorded{recording.first_frame, LastFrame(options)};
-  FrameConsumer::Frames needed{recorded.last, recorded.first};
+  std::optional<FrameConsumer::Frames> wanted_by_any;
   for (const auto& consumer : exports) {
     const FrameConsumer::Frames wanted = consumer->FramesNeeded(recorded);
-    needed = {std::min(needed.first, wanted.first), std::max(needed.last, wanted.last)};
+    if (wanted.first <= wanted.last) {
+      wanted_by_any = wanted_by_any
+                          ? FrameConsumer::Frames{std::min(wanted_by_any->first, wanted.first),
+                                                  std::max(wanted_by_any->last, wanted.last)}
+                          : wanted;
+    }
   }
+  const FrameConsumer::Frames needed =
+      wanted_by_any.value_or(FrameConsumer::Frames{recorded.first, recorded.first});
   recording.first_frame = needed.first;
   recording.frame_count = needed.last - needed.first + 1;
   ProgressLine progress(recording.first_frame, RecordedFrames(recording),
