@@ -47,6 +47,7 @@ enum class Meanwhile {
   // to "paced" (200 frames, so that it outgrows the FIFO): a change that only
   // the renames meet.
   kFolderMadeAppendOnly,  // d made append-only (root)
+  kParentMadeAppendOnly,  // top, which holds the private folder beside top/fr (root)
   kFileMadeImmutable,     // b/r made immutable (root), so that its rename fails
   kFileBoundOver,         // host bound on a (root)
   kUserSignal,            // SIGUSR1 sent to the tool
@@ -460,6 +461,17 @@ const OutputCase kCases[] = {
      .message = "is append-only",
      .needs = Needs::kRoot,
      .meanwhile = Meanwhile::kFolderMadeAppendOnly},
+    {.what = "the parent of DIR made append-only while the run writes keeps the private folder",
+     .things = {{Make::kFolder, "top"}, {Make::kFolder, "top/fr"}},
+     .arguments = {"--frames", "2", "--scale", "16", "--png", "@/top/fr", "--gif", "@/paced"},
+     .after = {{"top", "folder"},
+               {"top/.adcrawl-capture-*", "folder"},
+               {"top/fr", "folder"},
+               {"top/fr/frame_000000.png", "new 644"},
+               {"top/fr/frame_000001.png", "new 644"},
+               {"paced", "fifo"}},
+     .needs = Needs::kRoot,
+     .meanwhile = Meanwhile::kParentMadeAppendOnly},
     {.what = "a file bound on an output's name while the run writes",
      .things = {{Make::kOldFile, "host"}, {Make::kOldFile, "a"}, {Make::kFolder, "png"}},
      .arguments = {"--frames", "200", "--png", "@/png", "--raw", "@/a", "--gif", "@/paced"},
@@ -609,6 +621,9 @@ void Change(Meanwhile meanwhile, Scene& scene, const ToolProcess& tool) {
       return;
     case Meanwhile::kFolderMadeAppendOnly:
       EXPECT_TRUE(scene.SetFlag("d", false));
+      return;
+    case Meanwhile::kParentMadeAppendOnly:
+      EXPECT_TRUE(scene.SetFlag("top", false));
       return;
     case Meanwhile::kFileMadeImmutable:
       EXPECT_TRUE(scene.SetFlag("b/r", true));
