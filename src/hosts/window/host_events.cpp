@@ -16,7 +16,7 @@ HostEvents::HostEvents(WindowActions& window) : window_(window) {
 std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
   NoteProgress();
   {
-    const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+    const std::lock_guard<std::mutex> hold(SdlWindowState());
     SDL_PumpEvents();
   }
   SDL_Event event;

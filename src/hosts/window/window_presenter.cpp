@@ -100,9 +100,9 @@ void SetIcon(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_lock<std::mutex> HoldSdlWindow() {
+std::mutex& SdlWindowState() {
   static std::mutex window_state;
-  return std::unique_lock<std::mutex>(window_state);
+  return window_state;
 }
 
 WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over)
@@ -205,7 +205,7 @@ void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palett
   if (X11WindowLost()) {
     throw std::runtime_error("lost the display: another program destroyed the window");
   }
-  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
   const SDL_Surface* surface = drawer_.Surface();
   PixelSize size;
   SDL_GetWindowSizeInPixels(window_.get(), &size.width, &size.height);
@@ -229,14 +229,14 @@ bool WindowPresenter::DrawAndSend(platform::ScreenPixels pixels, const platform:
 }
 
 void WindowPresenter::Relayout() {
-  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
   Refit();
 }
 
 void WindowPresenter::Refit() { drawer_.Fit(SDL_GetWindowSurface(window_.get())); }
 
 void WindowPresenter::ToggleFullscreen() {
-  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
   SDL_Window* window = window_.get();
   const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   // With no window manager to make it fullscreen SDL would only take it to
@@ -271,7 +271,7 @@ void WindowPresenter::ToggleFullscreen() {
 }
 
 void WindowPresenter::KeepOnScreen() {
-  const std::unique_lock<std::mutex> hold = HoldSdlWindow();
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
   SDL_Window* window = window_.get();
   Borders frame;
   if (SDL_GetTicks64() > returning_until_ ||

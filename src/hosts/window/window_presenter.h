@@ -15,7 +15,7 @@ namespace adcrawl::window {
 // SDL keeps a window's size and surface unguarded, and takes a new size in
 // SDL_PumpEvents: the thread that pumps and the one that draws hold this in
 // turn, so a picture is drawn and sent for the size the window has meanwhile.
-std::unique_lock<std::mutex> HoldSdlWindow();
+std::mutex& SdlWindowState();
 
 // The desktop window that SDL opens, and the drawing of the emulated screen
 // into its surface. Only the rows that changed since the last picture are sent
