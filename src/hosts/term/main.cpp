@@ -81,7 +81,9 @@ int RunInTerminal(const adcrawl::term::TermOptions& options,
     Probe(link, replies);
   } else {
     Probe(link, replies);
-    if (!replies.answers().attributes && !link.HungUp() && !replies.KeyPressed()) {
+    // An input that ends before anything answered (a pipe of a message) had
+    // no terminal on it either.
+    if (!replies.answers().attributes && !replies.KeyPressed()) {
       return Fail("no terminal answers on standard input and output", EXIT_FAILURE);
     }
     modes.Enter();

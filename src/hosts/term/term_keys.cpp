@@ -26,6 +26,9 @@ std::uint8_t TermKeys::LastByte(std::uint64_t retraces_begun, std::uint8_t held)
   // Answers that come after the time-out, over a slow link, may still be on
   // their way, in pieces, for a while.
   const bool answers_due = !replies_.answers().attributes && retraces_begun < kLateAnswersRetraces;
+  if (!answers_due) {
+    replies_.AnswersOver();
+  }
   if (read_.empty()) {
     replies_.Quiet();
   } else {

@@ -39,7 +39,11 @@ void Catch(int signal) {
 
 void CatchTermSignals() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
-    Catch(signal);
+    // One ignored when the crawl started (nohup, a shell's trap '') stays ignored.
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
+      Catch(signal);
+    }
   }
   std::signal(SIGPIPE, SIG_IGN);
 }

@@ -5,7 +5,8 @@ namespace adcrawl::term {
 // The signals the crawl hears, each noted for the threads that act on it:
 // SIGINT, SIGTERM and SIGHUP end it as a key does, SIGTSTP asks it to give the
 // terminal back and stop, SIGCONT that it has gone on, SIGWINCH a new size.
-// SIGPIPE is ignored: a closed connection is a failed write.
+// One ignored when the crawl starts stays ignored. SIGPIPE is ignored: a
+// closed connection is a failed write.
 void CatchTermSignals();
 
 bool StopRequested();

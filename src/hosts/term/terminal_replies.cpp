@@ -27,6 +27,10 @@ std::vector<int> Numbers(const std::string& text) {
 }  // namespace
 
 void ReplyReader::Feed(std::string_view bytes, bool answers_due) {
+  if (answers_over_ && !bytes.empty()) {
+    key_pressed_ = true;
+    return;
+  }
   for (const char c : bytes) {
     switch (state_) {
       case State::kGround:
@@ -82,6 +86,14 @@ void ReplyReader::Feed(std::string_view bytes, bool answers_due) {
 
 void ReplyReader::Quiet() {
   if (state_ == State::kEscape) {
+    key_pressed_ = true;
+    state_ = State::kGround;
+  }
+}
+
+void ReplyReader::AnswersOver() {
+  answers_over_ = true;
+  if (state_ != State::kGround) {
     key_pressed_ = true;
     state_ = State::kGround;
   }

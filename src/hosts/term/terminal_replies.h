@@ -35,6 +35,9 @@ class ReplyReader {
   void Feed(std::string_view bytes, bool answers_due);
   // Nothing more came: an escape left waiting for its answer was a key.
   void Quiet();
+  // No answer is due any more: every byte from now on is a key, and so is
+  // what was left unfinished (Alt with P, _ or [ begins what an answer would).
+  void AnswersOver();
 
   bool KeyPressed() const { return key_pressed_; }
   const TerminalAnswers& answers() const { return answers_; }
@@ -47,6 +50,7 @@ class ReplyReader {
   State state_ = State::kGround;
   std::string sequence_;
   bool key_pressed_ = false;
+  bool answers_over_ = false;
   TerminalAnswers answers_;
 };
 

@@ -250,6 +250,9 @@ def signals_at_random(program, capture, workdir):
                 terminal.signal(number)
             time.sleep(chance.random() * 0.3)
             terminal.signal(signal.SIGCONT)
+            # The ending, once the program hears it: before, SIGINT is the
+            # job runner's or the system's, and ends nothing or kills it.
+            terminal.wait_for(lambda out: ENTER in out, "the crawl's screen")
             end = chance.choice([signal.SIGINT, signal.SIGTERM, signal.SIGHUP, None])
             events.append(signal.Signals(end).name if end else "a key")
             if end:
@@ -262,6 +265,26 @@ def signals_at_random(program, capture, workdir):
             raise Failure(f"run {run}, {mode}, {', '.join(events)}: {failure}")
         finally:
             terminal.stop()
+
+
+def ignored_signals(program, capture, workdir):
+    """A signal ignored when the crawl starts (nohup, a shell's trap '') stays
+    ignored: the crawl runs its --seconds to the end."""
+    needs_pyte()
+    for name in ("INT", "TERM", "HUP"):
+        log = os.path.join(workdir, "frames")
+        terminal = Terminal("/bin/sh", ["-c", f"trap '' {name}; exec \"$0\" --mode 256 --seconds 1",
+                                        program], env=environment(ADCRAWL_FRAME_LOG=log))
+        try:
+            terminal.wait_for(pictures_begun, "a picture")
+            terminal.signal(getattr(signal, "SIG" + name))
+            terminal.expect_exit(0)
+            check_restored(terminal, bytes(terminal.output))
+        finally:
+            terminal.stop()
+        retraces = int(open(log).read().split()[0])
+        if retraces < 70:
+            raise Failure(f"SIG{name}, ignored, ended the crawl after {retraces} pictures")
 
 
 def hang_up(program, capture, workdir):
@@ -336,12 +359,18 @@ def not_a_terminal(case):
         # A connection of two pipes whose far ends stay open and never answer.
         input_read, input_write = os.pipe()
         output_read, output_write = os.pipe()
+        # A message on a pipe that then ends: nothing is left to answer.
+        message_read, message_write = os.pipe()
+        os.write(message_write, b"HELLO\n")
+        os.close(message_write)
         streams = {
+            "message_pipe": dict(stdin=message_read, stdout=output_write),
             "file_out": dict(stdin=input_read, stdout=open(path, "w")),
             "file_in": dict(stdin=open(path), stdout=output_write),
             "pipes": dict(stdin=input_read, stdout=output_write),
         }[case]
-        result = subprocess.run([program, "--seconds", "1"], env=environment(),
+        message = ["--message", "-"] if case == "message_pipe" else []
+        result = subprocess.run([program, "--seconds", "1", *message], env=environment(),
                                 stderr=subprocess.PIPE, timeout=10, **streams)
         lines = result.stderr.decode().splitlines()
         if result.returncode != 1 or len(lines) != 1 or not lines[0].startswith("adcrawl-term: "):
@@ -488,6 +517,9 @@ CASES = {
     "end_escape": ending_case({"keys": b"\x1b"}),
     "end_sequence": ending_case({"keys": b"\x1b[A"}),
     "end_ctrl_c": ending_case({"keys": b"\x03"}),
+    "end_alt_p": ending_case({"keys": b"\x1bP"}),
+    "end_alt_bracket": ending_case({"keys": b"\x1b[9"}),
+    "end_ignored_signals": ignored_signals,
     "end_sigint": ending_case({"signal": signal.SIGINT}),
     "end_sigterm": ending_case({"signal": signal.SIGTERM}),
     "end_sighup": ending_case({"signal": signal.SIGHUP}),
@@ -501,6 +533,7 @@ CASES = {
     "not_terminal_file_out": not_a_terminal("file_out"),
     "not_terminal_file_in": not_a_terminal("file_in"),
     "not_terminal_pipes": not_a_terminal("pipes"),
+    "not_terminal_message_pipe": not_a_terminal("message_pipe"),
     "sixel_xterm": sixel_xterm(100, 40),  # 600 x 520 pixels: 320 x 240
     "sixel_xterm_twice": sixel_xterm(120, 52),  # 720 x 676: 640 x 480
     "sixel_xterm_small": sixel_xterm(40, 16),  # 240 x 208: below 1x

@@ -63,6 +63,32 @@ TEST(TerminalRepliesTest, AnEscapeWaitsWhileAnswersAreDue) {
   EXPECT_TRUE(key.KeyPressed());
 }
 
+// Once no answer is due, every byte is a key, also one that begins what an
+// answer would (Alt with P, _ or [ sends ESC and the key) or looks like one.
+TEST(TerminalRepliesTest, EveryByteIsAKeyOnceNoAnswerIsDue) {
+  const struct {
+    const char* name;
+    std::string before;  // while the answers were due
+    std::string after;
+  } cases[] = {
+      {"alt and P", "", "\x1bP"},
+      {"alt and underscore", "", "\x1b_"},
+      {"alt and [ then a digit", "", "\x1b[9"},
+      {"what looks like a size", "", "\x1b[8;24;80t"},
+      {"what looks like the attributes", "", "\x1b[?62;4c"},
+      {"alt and P while answers were due", "\x1bP", ""},
+      {"half an answer while they were due", "\x1b[8;2", ""},
+  };
+  for (const auto& each : cases) {
+    ReplyReader reader;
+    reader.Feed(each.before, true);
+    EXPECT_FALSE(reader.KeyPressed()) << each.name;
+    reader.AnswersOver();
+    reader.Feed(each.after, false);
+    EXPECT_TRUE(reader.KeyPressed()) << each.name;
+  }
+}
+
 TEST(TerminalRepliesTest, SizesCompleteEachOther) {
   ReplyReader reader;
   reader.Feed("\x1b[6;20;10t", false);
