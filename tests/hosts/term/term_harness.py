@@ -117,6 +117,10 @@ class Terminal:
         slave = self.slave
 
         def controlling():
+            # A background job of a shell ignores SIGINT, and the program
+            # would keep it ignored: each case starts from the defaults.
+            for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP):
+                signal.signal(number, signal.SIG_DFL)
             os.setsid()
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
