@@ -113,7 +113,8 @@ constexpr OptionRow kRows[] = {
      .argument = "DIR",
      .group = &kOutputs,
      .summary = "one indexed PNG per frame, DIR/frame_NNNNNN.png",
-     .details = "The frames are numbered by crawl frame, with at least six digits.",
+     .details = "The frames are numbered by crawl frame, each with as many digits as the "
+                "last one recorded, at least six.",
      .completion = V::kFolders,
      .extra = {.open = [](const Options& o, const std::string& path) -> Export {
                  return std::make_unique<PngSequenceWriter>(path, o.recording.first_frame,
