@@ -130,12 +130,11 @@
     const place = stage.getBoundingClientRect();
     const width = Whole(place.width);
     const height = Whole(place.height);
-    let shownWidth = width;
-    let shownHeight = Whole(width * 3 / 4);
-    if (shownHeight > height) {
-      shownHeight = height;
-      shownWidth = Whole(height * 4 / 3);
-    }
+    // The width follows the height, to the nearest whole unit, so that a unit
+    // of several pixels leaves no more than half of one off 4:3.
+    const shownHeight = Math.min(height, Whole(width * 3 / 4));
+    const shownWidth = Math.min(width,
+        Math.max(unit, Math.round(shownHeight * 4 / 3 / unit) * unit));
     const pictureWidth = Math.round(shownWidth * ratio);
     const pictureHeight = Math.round(shownHeight * ratio);
     const exact = pictureWidth < kBrowserScalesFrom * kWidth ||

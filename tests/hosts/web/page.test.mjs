@@ -946,6 +946,9 @@ describe('the layout', () => {
     { name: 'a phone', viewport: { width: 390, height: 844 }, scale: 2, isMobile: true },
     { name: 'a phone in landscape', viewport: { width: 844, height: 340 }, scale: 2,
       isMobile: true },
+    { name: 'a phone in landscape with its keyboard up', viewport: { width: 844, height: 190 },
+      scale: 2, isMobile: true },
+    { name: '1366 x 768 at 110 % zoom', viewport: { width: 1242, height: 698 }, scale: 1.1 },
   ]) {
     test(`${name}: the picture is the largest thing, at least half the height, its controls ` +
       'on the screen', async (t) => {
