@@ -949,6 +949,7 @@ describe('the layout', () => {
     { name: 'a phone in landscape with its keyboard up', viewport: { width: 844, height: 190 },
       scale: 2, isMobile: true },
     { name: '1366 x 768 at 110 % zoom', viewport: { width: 1242, height: 698 }, scale: 1.1 },
+    { name: '1024 x 768 at 225 % zoom', viewport: { width: 455, height: 341 }, scale: 2.25 },
   ]) {
     test(`${name}: the picture is the largest thing, at least half the height, its controls ` +
       'on the screen', async (t) => {
