@@ -24,14 +24,22 @@
   const copied = document.getElementById('copied');
 
   // Play is there while the picture holds still; pressed, it goes, and the
-  // focus waits on the picture, where keys stop the crawl, with its ring.
+  // focus waits on the picture, where keys stop the crawl, with its ring. Gone
+  // for another reason (the wish for less motion ended), it hands the focus on too.
   page.onChange = function (state) {
+    const focused = document.activeElement === playButton;
+    const keyboard = focused && playButton.matches(':focus-visible');
     playButton.hidden = state !== 'still';
+    if (focused && playButton.hidden) {
+      stage.focus({ preventScroll: true, focusVisible: keyboard });
+    }
   };
+  // A browser whose click focuses no button gives the picture the focus all the same.
   playButton.addEventListener('click', function () {
-    const keyboard = document.activeElement === playButton && playButton.matches(':focus-visible');
     page.play();
-    stage.focus({ preventScroll: true, focusVisible: keyboard });
+    if (document.activeElement !== stage) {
+      stage.focus({ preventScroll: true, focusVisible: false });
+    }
   });
 
   // On a small screen the menu holds the other controls.

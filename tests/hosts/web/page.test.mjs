@@ -619,6 +619,19 @@ describe('less motion', () => {
       assert.ok(played.frame > still.frame + 50, 'the crawl did not go on');
       assert.equal(await Message(page), kPlaying);
     });
+
+  test('Play holding the keyboard\'s focus when the wish for less motion ends hands it on to ' +
+    'the picture, with its ring', async () => {
+    const page = await Open({ reducedMotion: 'reduce' });
+    await page.locator('#play').waitFor();
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'play');
+    await page.emulateMedia({ reducedMotion: 'no-preference' });
+    await Until(page, () => !window.adcrawl.still);
+    assert.equal(await page.locator('#play').isHidden(), true);
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.id,
+      document.activeElement.matches(':focus-visible')]), ['stage', true]);
+  });
 });
 
 describe('embedded', () => {
