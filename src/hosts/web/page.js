@@ -46,7 +46,7 @@
   let lastStamp = null;
   let words = 'loading';
   let held = null;  // the program's wake-up while the still picture waits for Play
-  let restarting = false;  // the run is ending so that the next one starts at once
+  let restarting = false;  // the run is ending so that the next one starts at once, until it does
   let restartStill = false;  // and the next one holds still
   let stillFrame = 0;  // the crawl frame the still picture shows
   const stillFrames = new Map();  // by message text ('' for the built-in one)
@@ -97,7 +97,6 @@
       page.running = false;
       page.status = status;
       if (restarting) {
-        restarting = false;
         // Once the run that ended has left the program, unless a press has
         // started the next one already.
         setTimeout(function () {
@@ -127,8 +126,9 @@
       return program.UTF8ToString(program._adcrawl_built_in_message());
     },
     // The crawl again from its start, with page.message, held still at its
-    // still picture when `still`.
-    restart: function (still = false) {
+    // still picture when `still`: by default, when the picture is held still
+    // now or is about to be, as after another restart a moment ago.
+    restart: function (still = page.still || (restarting && restartStill)) {
       if (!program || page.failure) {
         return;
       }
@@ -285,6 +285,7 @@
   }
 
   function start(still) {
+    restarting = false;
     if (still) {
       stillFrame = StillFrame();
     }

@@ -115,7 +115,7 @@
     if (link.value !== location.href) {
       history.pushState(null, '', link.value);
     }
-    page.restart();
+    page.restart(false);
   });
   // Back, Forward, a link followed within the page or an address edited by
   // hand: the page shows what the address says.
@@ -126,7 +126,7 @@
     const before = page.message;
     Show(FromAddress());
     if (page.message !== before) {
-      page.restart(page.still);
+      page.restart();
     }
   }
   window.addEventListener('hashchange', Follow);

@@ -620,6 +620,46 @@ describe('less motion', () => {
       assert.equal(await Message(page), kPlaying);
     });
 
+  // Each new address ends the held run at once; the next must not find it playing.
+  // Waits with animation frames going on, as a playing crawl would take them.
+  const Advancing = (page, predicate) => Until(page, `(() => {
+    window.testFrames.advance(1000 / 60);
+    return (${predicate})();
+  })()`);
+  const Held = (message) => `() => window.adcrawl.message === ${JSON.stringify(message)} &&
+    window.adcrawl.still && !document.getElementById('play').hidden`;
+  for (const { name, go } of [
+    { name: 'two links followed at once', go: (page) => page.evaluate(() => {
+      location.hash = 'message=TWO';
+      location.hash = 'message=HELLO%0AWORLD';
+    }) },
+    { name: 'Back twice at once', go: async (page) => {
+      for (const message of ['HELLO\nWORLD', 'TWO', 'THREE']) {
+        await page.evaluate((message) => {
+          location.hash = 'message=' + encodeURIComponent(message);
+        }, message);
+        await Advancing(page, Held(message));
+      }
+      await page.evaluate(() => {
+        history.back();
+        history.back();
+      });
+    } },
+  ]) {
+    test(`held still, ${name} hold the last message still`, async () => {
+      const page = await Open({ reducedMotion: 'reduce',
+        address: `${server.address}#message=ONE` });
+      await page.locator('#play').waitFor();
+      await go(page);
+      const fullest = FullestFrame('HELLO\nWORLD');
+      await Advancing(page, `() => location.hash === '#message=HELLO%0AWORLD' &&
+        window.adcrawl.message === 'HELLO\\nWORLD' && window.adcrawl.frame >= ${fullest}`);
+      const state = await State(page);
+      assert.equal(state.still, true);
+      assert.equal(state.frame, fullest);
+    });
+  }
+
   test('Play holding the keyboard\'s focus when the wish for less motion ends hands it on to ' +
     'the picture, with its ring', async () => {
     const page = await Open({ reducedMotion: 'reduce' });
