@@ -992,7 +992,7 @@ describe('the layout', () => {
   // CSS pixel that many device pixels.
   const Zoom = (percent) => ({ name: `1280 x 720 at ${percent} % zoom`, scale: percent / 100,
     viewport: { width: Math.round(128000 / percent), height: Math.round(72000 / percent) } });
-  for (const { name, viewport, scale = 1, isMobile = false } of [
+  for (const { name, viewport, scale = 1, isMobile = false, reducedMotion = 'no-preference' } of [
     Zoom(100), Zoom(125), Zoom(150), Zoom(200), Zoom(250), Zoom(300), Zoom(400), Zoom(500),
     { name: 'a 200 x 150 window', viewport: { width: 200, height: 150 } },
     { name: 'a 1000 x 800 window', viewport: { width: 1000, height: 800 } },
@@ -1003,11 +1003,21 @@ describe('the layout', () => {
       scale: 2, isMobile: true },
     { name: '1366 x 768 at 110 % zoom', viewport: { width: 1242, height: 698 }, scale: 1.1 },
     { name: '1024 x 768 at 225 % zoom', viewport: { width: 455, height: 341 }, scale: 2.25 },
+    // Held still, the bar says why in a longer line, beside Play.
+    { name: 'a 200 x 150 window held still', viewport: { width: 200, height: 150 },
+      reducedMotion: 'reduce' },
+    { name: 'a 240 x 180 window held still', viewport: { width: 240, height: 180 },
+      reducedMotion: 'reduce' },
   ]) {
     test(`${name}: the picture is the largest thing, at least half the height, its controls ` +
       'on the screen', async (t) => {
       const page = await Open({ viewport, deviceScaleFactor: scale, isMobile,
-        hasTouch: isMobile });
+        hasTouch: isMobile, reducedMotion });
+      if (reducedMotion === 'reduce') {
+        await page.locator('#play').waitFor();
+        assert.ok(Inside(await page.locator('#play').boundingBox(), { x: 0, y: 0, ...viewport }),
+          'Play is off the screen');
+      }
       const screen = { x: 0, y: 0, ...viewport };
       const picture = await page.locator('#picture').boundingBox();
       t.diagnostic(`the picture: ${Size(picture, scale)}`);
