@@ -49,6 +49,7 @@ void CatchTermSignals() {
 }
 
 bool StopRequested() { return stop.load(); }
+bool SuspendRequested() { return suspend.load(); }
 bool TakeSuspendRequest() { return suspend.exchange(false); }
 bool TakeContinued() { return continued.exchange(false); }
 bool TakeResized() { return resized.exchange(false); }

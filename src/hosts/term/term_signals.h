@@ -10,6 +10,8 @@ namespace adcrawl::term {
 void CatchTermSignals();
 
 bool StopRequested();
+// Whether a SIGTSTP waits to be taken, without taking it.
+bool SuspendRequested();
 // Each true once for each time its signal came.
 bool TakeSuspendRequest();
 bool TakeContinued();

@@ -61,7 +61,10 @@ TermCounts TermSink::Counts() {
 }
 
 void TermSink::Send(const std::string& bytes) {
-  const bool all = link_.Write(bytes, [this] { return SteadyNow() > deadline_.load(); });
+  // A stop asked for does not wait for a slow link: the picture is cut short,
+  // and painted whole once the crawl goes on.
+  const bool all =
+      link_.Write(bytes, [this] { return SteadyNow() > deadline_.load() || SuspendRequested(); });
   cut_short_ = cut_short_ || (!all && !link_.HungUp());
   const std::lock_guard lock(mutex_);
   counts_.bytes += bytes.size();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 
 namespace adcrawl::term {
 namespace {
@@ -14,6 +15,11 @@ constexpr std::string_view kCancel = "\x18\x1b\\";
 constexpr std::string_view kLeave = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 // A terminal that takes nothing for this long is left as it is.
 constexpr auto kLeaveTimeout = std::chrono::seconds(2);
+
+std::function<bool()> LateAfter(std::chrono::steady_clock::duration wait) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  return [until] { return std::chrono::steady_clock::now() > until; };
+}
 
 }  // namespace
 
@@ -34,7 +40,9 @@ void TerminalModes::Enter() {
   ::fcntl(link_.input(), F_SETFL, input_flags_ | O_NONBLOCK);
   ::fcntl(link_.output(), F_SETFL, output_flags_ | O_NONBLOCK);
   entered_ = true;
-  link_.Write(kEnter);
+  // A stalled link (after a stop, what was sent before may fill it) holds up
+  // no stop signal for long.
+  link_.Write(kEnter, LateAfter(kLeaveTimeout));
 }
 
 void TerminalModes::Leave(bool cut_short) {
@@ -42,8 +50,7 @@ void TerminalModes::Leave(bool cut_short) {
     return;
   }
   entered_ = false;
-  const auto until = std::chrono::steady_clock::now() + kLeaveTimeout;
-  const auto late = [until] { return std::chrono::steady_clock::now() > until; };
+  const std::function<bool()> late = LateAfter(kLeaveTimeout);
   if (cut_short) {
     link_.Write(kCancel, late);
   }

@@ -203,6 +203,27 @@ def ending_case(end, status=0):
     return case
 
 
+def stop_on_slow_link(program, capture, workdir):
+    """A stop on a link far slower than the picture being sent: the picture is
+    cut short and the terminal given back at once, not once the link has
+    taken it all; after the continue, the crawl ends on a key as ever."""
+    # The first picture, every cell of it, is some megabytes: minutes at this pace.
+    terminal = Terminal(program, ["--mode", "truecolor"], columns=1000, rows=500, pace=2000,
+                        job_control=True)
+    try:
+        terminal.wait_for(pictures_begun, "a picture")
+        terminal.signal(signal.SIGTSTP)
+        wait_stopped(terminal.pid)
+        if termios.tcgetattr(terminal.slave) != terminal.modes_before:
+            raise Failure("stopped with the termios not given back")
+        terminal.signal(signal.SIGCONT)
+        terminal.type(b"x")
+        terminal.expect_exit(0)
+        check_restored(terminal, bytes(terminal.output))
+    finally:
+        terminal.stop()
+
+
 def settled(terminal):
     """What was written by the time the writer has gone quiet (the process stopped)."""
     previous = None
@@ -525,6 +546,7 @@ CASES = {
     "end_sighup": ending_case({"signal": signal.SIGHUP}),
     "end_sigterm_slow_link": ending_case({"signal": signal.SIGTERM, "pace": 5_000}),
     "end_after_stop": ending_case({"stop_and_go": True}),
+    "end_after_stop_slow_link": stop_on_slow_link,
     "end_hang_up": hang_up,
     "signals_at_random": signals_at_random,
     "end_of_input": end_of_input,
