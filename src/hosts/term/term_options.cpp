@@ -90,9 +90,9 @@ constexpr std::string_view kHelpEnd =
     "output (a terminal, or a connection whose terminal answers its queries).\n"
     "\n"
     "Exit status: 0 when the crawl ends (a key, a signal, --seconds, the caller\n"
-    "hanging up); 1 when standard input or output is no terminal, or this text\n"
-    "cannot be written; 2 for bad arguments or a message file that cannot be read\n"
-    "or shown.\n";
+    "hanging up); 1 when standard input or output is no terminal, a picture\n"
+    "cannot be made, or this text cannot be written; 2 for bad arguments or a\n"
+    "message file that cannot be read or shown.\n";
 
 }  // namespace
 
