@@ -928,6 +928,10 @@ describe('the letterbox', () => {
     { viewport: { width: 1024, height: 576 }, scale: 1.25 },
     { viewport: { width: 844, height: 390 }, scale: 1.5 },
     { viewport: { width: 1920, height: 1080 } },
+    // Scales whose whole device pixels come only every few CSS pixels.
+    { viewport: { width: 1280, height: 720 }, scale: 1.1 },
+    { viewport: { width: 390, height: 844 }, scale: 1.75 },
+    { viewport: { width: 412, height: 915 }, scale: 3.5 },
   ]) {
     test(`${viewport.width} x ${viewport.height} at ${scale} device pixels a pixel: 4:3, ` +
       'centred between black bars, each screen pixel\'s centre in its own colour', async (t) => {
