@@ -26,7 +26,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 compositor=""
 cleanup() {
-  [ -n "$compositor" ] && kill "$compositor" 2>/dev/null || true
+  stop_compositor
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -60,7 +60,16 @@ wait_for_file() {
   return 1
 }
 
+# The compositor is the child of the shell that started it, which alone ending
+# would leave the compositor running as the user; cage, ended, would leave its
+# client.
 stop_compositor() {
+  [ -n "$compositor" ] || return 0
+  local server
+  for server in $(pgrep -P "$compositor"); do
+    pkill -TERM -P "$server" 2>/dev/null || true
+    kill "$server" 2>/dev/null || true
+  done
   kill "$compositor" 2>/dev/null || true
   wait "$compositor" 2>/dev/null || true
   compositor=""

@@ -509,7 +509,8 @@ PROGRAM_RATE = 70.086
 RATE_TOLERANCE = 0.10
 RATE_PICTURES = 350  # made by the program while the shown ones are counted
 RATE_SPAN = 70  # pictures the program makes in a second
-SWAY_SETTINGS = "output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz\ndefault_border none\n"
+SWAY_SETTINGS = ("output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz scale {scale}\n"
+                 "default_border none\n")
 
 
 def shown_shares(log_path, start):
@@ -529,7 +530,8 @@ def shown_shares(log_path, start):
 
 
 @contextlib.contextmanager
-def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_arguments=()):
+def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_arguments=(),
+                        scale=1):
     """cage or sway on a headless output of `size` refreshing `hz` times a
     second, as an unprivileged user, and the Wayland window in it: yields the
     crawl, its frame log and what runs a program as that user."""
@@ -543,7 +545,7 @@ def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_argu
         if compositor == "sway":
             settings = os.path.join(runtime, "sway.conf")
             with open(settings, "w") as file:
-                file.write(SWAY_SETTINGS.format(width=size[0], height=size[1], hz=hz))
+                file.write(SWAY_SETTINGS.format(width=size[0], height=size[1], hz=hz, scale=scale))
             os.chmod(settings, 0o644)
             command = ["sway", "-c", settings]
         else:  # cage's headless output is 1280 x 720 at 60 Hz, which it cannot change
@@ -569,6 +571,10 @@ def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_argu
         finally:
             if process is not None:
                 ended(process)
+            # cage, killed, would leave its client to sleep on; ended, cage ends.
+            client = child_named(server.pid, "sleep")
+            if client is not None:
+                os.kill(client, signal.SIGKILL)
             ended(server)
 
 
@@ -592,11 +598,11 @@ def picture_rate(compositor, hz):
     return case
 
 
-def fills_sway(size, arguments=()):
+def fills_sway(size, arguments=(), scale=1):
     """In sway at `size`, borderless: the picture exact at its pixels' centres,
     and every pixel of the bars black (they are stretched from one pixel)."""
     def case(adcrawl, helpers, workdir):
-        with headless_compositor(adcrawl, "sway", 60, size, arguments) as \
+        with headless_compositor(adcrawl, "sway", 60, size, arguments, scale) as \
                 (process, log_path, as_user):
             shot_path = os.path.join(os.path.dirname(log_path), "shot.ppm")
             with frozen(process.pid):
@@ -874,6 +880,8 @@ CASES = {
     "wayland_sway_1080x1920": fills_sway((1080, 1920), ["--fullscreen"]),
     "wayland_sway_1366x768": fills_sway((1366, 768), ["--fullscreen"]),
     "wayland_sway_tiled": fills_sway((1366, 768)),
+    "wayland_sway_scale2_fullscreen": fills_sway((1920, 1080), ["--fullscreen"], scale=2),
+    "wayland_sway_scale2_tiled": fills_sway((1366, 768), scale=2),
     **{f"wayland_refused_{name}": display_refused(variables, CANNOT_OPEN + reason)
        for name, variables, reason in DISPLAY_REFUSALS},
     "screensaver_root": handed_over(lambda window: ["-root"], lambda window: hex(window)),
