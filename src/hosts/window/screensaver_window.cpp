@@ -12,6 +12,7 @@
 #include <string>
 
 #include "hosts/common/printable_text.h"
+#include "hosts/window/video_start.h"
 
 namespace adcrawl::window {
 namespace {
@@ -76,12 +77,7 @@ std::optional<unsigned long> HandedOverWindow(const WindowOptions& options) {
   }
   const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   if (!display) {
-    const char* name = std::getenv("DISPLAY");
-    throw std::runtime_error(name == nullptr || *name == '\0'
-                                 ? std::string("a window to draw in needs an X server, and "
-                                               "DISPLAY is not set")
-                                 : "the X server \"" + hosts::PrintableText(name) +
-                                       "\" is not there or refused adcrawl");
+    throw std::runtime_error(X11Failure());
   }
   std::optional<unsigned long> window = options.window_id;
   std::string named_by = "-window-id";

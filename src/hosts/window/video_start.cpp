@@ -70,15 +70,6 @@ std::string XServerFailure(const char* name) {
   return "the X server \"" + hosts::PrintableText(name) + "\" is not there or refused adcrawl";
 }
 
-// What SDL's X11 driver, asked for by name, says only as "x11 not available".
-std::string X11Failure() {
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
-    return std::string("DISPLAY is ") + Unnamed(name);
-  }
-  return XServerFailure(name);
-}
-
 // SDL only says that a driver is "not available"; where it looked says more.
 std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lacking) {
   const char* x_display = std::getenv("DISPLAY");
@@ -116,6 +107,15 @@ bool Open(const char* driver, std::unique_ptr<WaylandConnection>& wayland, std::
 }
 
 }  // namespace
+
+// What SDL's X11 driver, asked for by name, says only as "x11 not available".
+std::string X11Failure() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    return std::string("DISPLAY is ") + Unnamed(name);
+  }
+  return XServerFailure(name);
+}
 
 std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& wayland) {
   CatchLostX11Server();

@@ -16,4 +16,7 @@ namespace adcrawl::window {
 // opened, or nothing.
 std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& wayland);
 
+// Why no X server answered: DISPLAY unset or empty, or the server it names.
+std::string X11Failure();
+
 }  // namespace adcrawl::window

@@ -830,6 +830,10 @@ PLAIN_CASES = {
     "version_short": PlainCase("none", ["-V", "-x"], 0, None, VERSION),
     "options_end": PlainCase("none", ["--", "--help"], 1, CANNOT_OPEN),
     "empty_display": PlainCase("empty", [], 1, CANNOT_OPEN + "DISPLAY is empty"),
+    # The screensaver modes name the display as the window does.
+    "root_empty_display": PlainCase("empty", ["-root"], 1, CANNOT_OPEN + "DISPLAY is empty"),
+    "window_id_no_display": PlainCase("none", ["-window-id", "0x200001"], 1,
+                                      CANNOT_OPEN + "DISPLAY is not set"),
     "help_full": PlainCase("none", ["--help"], 1, CANNOT_WRITE, stdout="full"),
     "version_full": PlainCase("none", ["--version"], 1, CANNOT_WRITE, stdout="full"),
     "help_closed": PlainCase("none", ["--help"], 1, CLOSED, stdout="closed"),
