@@ -21,8 +21,6 @@ import unattended_test  # noqa: E402
 import window_test  # noqa: E402
 
 PREFIX = "usr"
-# Errors and warnings lintian may report: only a licence decision can supply the copyright file.
-LINTIAN_ALLOWED = {"no-copyright-file"}
 # What dpkg-shlibdeps should find: the C and C++ runtimes, zlib (the capture
 # tool's PNGs), SDL2, libX11 and libwayland-client (the window's own look at a
 # compositor and its shared memory there).
@@ -333,12 +331,11 @@ def case_deb_programs(layout):
 
 
 def case_deb_lintian(layout):
-    result = run(["lintian", "--fail-on", "none", "--no-tag-display-limit", layout.deb()])
-    print(result.stdout)
-    tags = re.findall(r"^[EW]: adcrawl: (\S+)", result.stdout, re.M)
-    unexpected = sorted(set(tags) - LINTIAN_ALLOWED)
-    if unexpected:
-        raise Failure(f"lintian: {unexpected}")
+    # Its tags come on standard output; standard error has only its notes (as root, say).
+    result = run(["lintian", "--fail-on", "none", "--tag-display-limit", "0", layout.deb()])
+    if result.stdout:
+        raise Failure(f"lintian reported:\n{result.stdout}")
+    print(f"lintian: nothing to report on {os.path.basename(layout.deb())}")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items()
