@@ -18,14 +18,14 @@
 #include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
-#include "hosts/window/host_events.h"
-#include "hosts/window/screensaver_window.h"
 #include "hosts/window/stop_signals.h"
 #include "hosts/window/video_start.h"
-#include "hosts/window/wayland_events.h"
+#include "hosts/window/wayland/wayland_events.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_sink.h"
-#include "hosts/window/x11_display.h"
+#include "hosts/window/x11/host_events.h"
+#include "hosts/window/x11/screensaver_window.h"
+#include "hosts/window/x11/x11_display.h"
 #include "platform/pc.h"
 #include "platform/real_time_clock.h"
 #include "text/message_file.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   using namespace adcrawl;
   hosts::OpenClosedStandardStreams();
   window::CatchStopSignals();
-  window::AllowX11Threads();
+  window::x11::AllowX11Threads();
   window::WindowOptions options;
   try {
     options = window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
 
   std::optional<unsigned long> handed_over;
   try {
-    handed_over = window::HandedOverWindow(options);
+    handed_over = window::x11::HandedOverWindow(options);
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", error.what());
     return EXIT_FAILURE;
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "x11", 1);  // a window handed over is an X window
   }
   const SdlSession session;
-  std::unique_ptr<window::WaylandConnection> wayland;  // closed before SDL quits
+  std::unique_ptr<window::wayland::WaylandConnection> wayland;  // closed before SDL quits
   if (const auto reason = window::StartVideo(wayland)) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
     return EXIT_FAILURE;
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
     log = std::make_unique<window::FrameLog>(path);
   }
-  std::optional<window::WaylandWallTime> wayland_time;
+  std::optional<window::wayland::WaylandWallTime> wayland_time;
   if (wayland) {
     wayland_time.emplace(*wayland);
   }
@@ -153,9 +153,9 @@ int main(int argc, char** argv) {
   window::WindowSink sink(log.get(), options.fullscreen, wayland.get(), handed_over);
   std::unique_ptr<platform::KeySource> keys;
   if (wayland) {
-    keys = std::make_unique<window::WaylandEvents>(*wayland, sink);
+    keys = std::make_unique<window::wayland::WaylandEvents>(*wayland, sink);
   } else {
-    keys = std::make_unique<window::HostEvents>(sink);
+    keys = std::make_unique<window::x11::HostEvents>(sink);
   }
   platform::FileConsole console(stdout);
   platform::Pc pc({clock, *keys, sink, console});

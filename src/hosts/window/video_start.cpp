@@ -9,7 +9,7 @@
 #include "hosts/common/printable_text.h"
 #include "hosts/window/quiet_standard_error.h"
 #include "hosts/window/stop_signals.h"
-#include "hosts/window/x11_display.h"
+#include "hosts/window/x11/x11_display.h"
 
 namespace adcrawl::window {
 namespace {
@@ -96,10 +96,11 @@ std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lackin
 
 // Opens the driver: wayland, adcrawl's own; every other, SDL's. Leaves in
 // `lacking` what a Wayland compositor that answered does not offer.
-bool Open(const char* driver, std::unique_ptr<WaylandConnection>& wayland, std::string& lacking) {
+bool Open(const char* driver, std::unique_ptr<wayland::WaylandConnection>& wayland,
+          std::string& lacking) {
   NoteProgress();
   if (IsWayland(driver)) {
-    wayland = WaylandConnection::Open(lacking);
+    wayland = wayland::WaylandConnection::Open(lacking);
     return wayland != nullptr;
   }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
@@ -117,9 +118,9 @@ std::string X11Failure() {
   return XServerFailure(name);
 }
 
-std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& wayland) {
-  CatchLostX11Server();
-  const NamedX11Screen named_screen;
+std::optional<std::string> StartVideo(std::unique_ptr<wayland::WaylandConnection>& wayland) {
+  x11::CatchLostX11Server();
+  const x11::NamedX11Screen named_screen;
   std::string lacking;
   const char* named = std::getenv("SDL_VIDEODRIVER");
   if (named != nullptr && *named != '\0') {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/window/wayland_connection.h"
+#include "hosts/window/wayland/wayland_connection.h"
 
 namespace adcrawl::window {
 
@@ -14,7 +14,7 @@ namespace adcrawl::window {
 // connection of adcrawl's own, put in `wayland`, and SDL's video stays
 // unstarted; on the others SDL's video starts. Returns why no display could be
 // opened, or nothing.
-std::optional<std::string> StartVideo(std::unique_ptr<WaylandConnection>& wayland);
+std::optional<std::string> StartVideo(std::unique_ptr<wayland::WaylandConnection>& wayland);
 
 // Why no X server answered: DISPLAY unset or empty, or the server it names.
 std::string X11Failure();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "hosts/common/nearest_name.h"
-#include "hosts/window/screensaver_window.h"
+#include "hosts/window/x11/screensaver_window.h"
 
 namespace adcrawl::window {
 namespace {
@@ -16,7 +16,7 @@ constexpr OptionRow kOptionTable[] = {
      [](WindowOptions& options, std::string_view) { options.root = true; }},
     {"--window-id", "-window-id", "ID", "draw in the X window ID (decimal, or hex after 0x)",
      [](WindowOptions& options, std::string_view value) {
-       options.window_id = ReadWindowNumber(value);
+       options.window_id = x11::ReadWindowNumber(value);
        if (!options.window_id) {
          throw UsageError("'--window-id' needs an X window number, not '" + std::string(value) +
                           "'");

@@ -14,7 +14,7 @@ namespace adcrawl::window {
 // "--", are the program's command line, which the program ignores.
 struct WindowOptions {
   bool fullscreen = false;
-  // A screensaver's window to draw in (see HandedOverWindow).
+  // A screensaver's window to draw in (see x11::HandedOverWindow).
   bool root = false;
   std::optional<unsigned long> window_id = std::nullopt;
   std::optional<std::string> message = std::nullopt;  // a file, "-" for standard input

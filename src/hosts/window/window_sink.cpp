@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "hosts/window/stop_signals.h"
-#include "hosts/window/wayland_presenter.h"
-#include "hosts/window/window_presenter.h"
+#include "hosts/window/wayland/wayland_presenter.h"
+#include "hosts/window/x11/window_presenter.h"
 #include "platform/vga.h"
 
 namespace adcrawl::window {
@@ -45,11 +45,11 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   NoteProgress();
   try {
     if (wayland_ != nullptr) {
-      auto presenter = std::make_unique<WaylandPresenter>(*wayland_, fullscreen_, log_);
+      auto presenter = std::make_unique<wayland::WaylandPresenter>(*wayland_, fullscreen_, log_);
       wayland_presenter_ = presenter.get();
       presenter_ = std::move(presenter);
     } else {
-      presenter_ = std::make_unique<WindowPresenter>(fullscreen_, handed_over_);
+      presenter_ = std::make_unique<x11::WindowPresenter>(fullscreen_, handed_over_);
     }
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};

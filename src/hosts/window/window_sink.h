@@ -7,8 +7,8 @@
 #include "hosts/window/frame_log.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/presenter_thread.h"
-#include "hosts/window/wayland_connection.h"
-#include "hosts/window/wayland_presenter.h"
+#include "hosts/window/wayland/wayland_connection.h"
+#include "hosts/window/wayland/wayland_presenter.h"
 #include "hosts/window/window_actions.h"
 #include "platform/host_interfaces.h"
 
@@ -21,7 +21,7 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
   // Opens the window on `wayland`, where there is a connection, else through
   // SDL's video; draws in `handed_over`, an X window a screensaver gives,
   // where there is one.
-  WindowSink(FrameLog* log, bool fullscreen, WaylandConnection* wayland = nullptr,
+  WindowSink(FrameLog* log, bool fullscreen, wayland::WaylandConnection* wayland = nullptr,
              std::optional<unsigned long> handed_over = {})
       : log_(log), fullscreen_(fullscreen), wayland_(wayland), handed_over_(handed_over) {}
 
@@ -37,12 +37,12 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
  private:
   FrameLog* log_;
   bool fullscreen_;
-  WaylandConnection* wayland_;
+  wayland::WaylandConnection* wayland_;
   std::optional<unsigned long> handed_over_;
   std::unique_ptr<Presenter> presenter_;
-  WaylandPresenter* wayland_presenter_ = nullptr;  // presenter_, where it is one
-  std::optional<PresenterThread> thread_;          // after presenter_, which it draws with
-  std::uint64_t pictures_ = 0;                     // made, where there is no thread
+  wayland::WaylandPresenter* wayland_presenter_ = nullptr;  // presenter_, where it is one
+  std::optional<PresenterThread> thread_;                   // after presenter_, which it draws with
+  std::uint64_t pictures_ = 0;                              // made, where there is no thread
 };
 
 }  // namespace adcrawl::window

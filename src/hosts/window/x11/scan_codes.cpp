@@ -1,0 +1,233 @@
+#include "hosts/window/x11/scan_codes.h"
+
+#include <linux/input-event-codes.h>
+
+#include "platform/scan_codes.h"
+
+namespace adcrawl::window::x11 {
+namespace {
+
+// A key's make code. An extended key sends 0xE0 before it, but that prefix
+// never stays in the controller, so the table leaves it out.
+struct KeyCode {
+  SDL_Scancode key;
+  std::uint8_t make;
+};
+
+constexpr KeyCode kKeyCodes[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01},
+    {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},
+    {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},
+    {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},
+    {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27},
+    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_LSHIFT, 0x2A},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_NONUSHASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_RSHIFT, 0x36},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_LALT, 0x38},
+    {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A},
+    {SDL_SCANCODE_F1, 0x3B},
+    {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F},
+    {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43},
+    {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46},
+    {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},
+    {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E},
+    {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
+    {SDL_SCANCODE_F11, 0x57},
+    {SDL_SCANCODE_F12, 0x58},
+    {SDL_SCANCODE_KP_EQUALS, 0x59},
+    {SDL_SCANCODE_INTERNATIONAL6, 0x5C},
+    {SDL_SCANCODE_F13, 0x64},
+    {SDL_SCANCODE_F14, 0x65},
+    {SDL_SCANCODE_F15, 0x66},
+    {SDL_SCANCODE_F16, 0x67},
+    {SDL_SCANCODE_F17, 0x68},
+    {SDL_SCANCODE_F18, 0x69},
+    {SDL_SCANCODE_F19, 0x6A},
+    {SDL_SCANCODE_F20, 0x6B},
+    {SDL_SCANCODE_F21, 0x6C},
+    {SDL_SCANCODE_F22, 0x6D},
+    {SDL_SCANCODE_F23, 0x6E},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70},
+    {SDL_SCANCODE_INTERNATIONAL1, 0x73},
+    {SDL_SCANCODE_F24, 0x76},
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79},
+    {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D},
+    {SDL_SCANCODE_KP_COMMA, 0x7E},
+    {SDL_SCANCODE_AUDIOPREV, 0x10},
+    {SDL_SCANCODE_AUDIONEXT, 0x19},
+    {SDL_SCANCODE_KP_ENTER, 0x1C},
+    {SDL_SCANCODE_RCTRL, 0x1D},
+    {SDL_SCANCODE_AUDIOMUTE, 0x20},
+    {SDL_SCANCODE_CALCULATOR, 0x21},
+    {SDL_SCANCODE_AUDIOPLAY, 0x22},
+    {SDL_SCANCODE_AUDIOSTOP, 0x24},
+    {SDL_SCANCODE_VOLUMEDOWN, 0x2E},
+    {SDL_SCANCODE_VOLUMEUP, 0x30},
+    {SDL_SCANCODE_AC_HOME, 0x32},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35},
+    {SDL_SCANCODE_RALT, 0x38},
+    {SDL_SCANCODE_HOME, 0x47},
+    {SDL_SCANCODE_UP, 0x48},
+    {SDL_SCANCODE_PAGEUP, 0x49},
+    {SDL_SCANCODE_LEFT, 0x4B},
+    {SDL_SCANCODE_RIGHT, 0x4D},
+    {SDL_SCANCODE_END, 0x4F},
+    {SDL_SCANCODE_DOWN, 0x50},
+    {SDL_SCANCODE_PAGEDOWN, 0x51},
+    {SDL_SCANCODE_INSERT, 0x52},
+    {SDL_SCANCODE_DELETE, 0x53},
+    {SDL_SCANCODE_LGUI, 0x5B},
+    {SDL_SCANCODE_RGUI, 0x5C},
+    {SDL_SCANCODE_APPLICATION, 0x5D},
+    {SDL_SCANCODE_POWER, 0x5E},
+    {SDL_SCANCODE_SLEEP, 0x5F},
+    {SDL_SCANCODE_AC_SEARCH, 0x65},
+    {SDL_SCANCODE_AC_BOOKMARKS, 0x66},
+    {SDL_SCANCODE_AC_REFRESH, 0x67},
+    {SDL_SCANCODE_AC_STOP, 0x68},
+    {SDL_SCANCODE_AC_FORWARD, 0x69},
+    {SDL_SCANCODE_AC_BACK, 0x6A},
+    {SDL_SCANCODE_COMPUTER, 0x6B},
+    {SDL_SCANCODE_MAIL, 0x6C},
+    {SDL_SCANCODE_MEDIASELECT, 0x6D},
+    // Pause sends E1 1D 45 E1 9D C5 at once on the press and nothing on the
+    // release. Keeping 45 for the press and C5 for the release lets a press of
+    // Pause end the crawl like any other key.
+    {SDL_SCANCODE_PAUSE, 0x45},
+};
+
+// Print Screen sends E0 2A E0 37 and, released, E0 B7 E0 AA: its fake shift
+// goes round it, so the controller ends up with 37 and AA.
+constexpr std::uint8_t kPrintScreenMake = 0x37;
+constexpr std::uint8_t kPrintScreenLastBreak = 0xAA;
+// Keyboards with keys beyond the usual 102 send make codes of their own for
+// them, and software that knows nothing of a key still sees a key go down. A
+// host key without a code here is such a key, as is one SDL has no scan code
+// for (SDL_SCANCODE_UNKNOWN): it sends 55, which no key in the table uses.
+constexpr std::uint8_t kOtherKeyMake = 0x55;
+
+// The kernel numbers the keys of a PC keyboard by their set-1 make codes, from
+// Esc to the keypad's full stop and from the key left of Z to F12; the keys
+// that send E0 first it numbers apart.
+constexpr std::uint32_t kLastKernelKeyOfItsCode = KEY_KPDOT;
+constexpr std::uint32_t kFirstKernelKeysAgain[] = {KEY_102ND, KEY_F11, KEY_F12};
+
+struct KernelKey {
+  std::uint32_t key;
+  std::uint8_t make;
+};
+
+constexpr KernelKey kKernelExtendedKeys[] = {
+    {KEY_KPENTER, 0x1C},   {KEY_RIGHTCTRL, 0x1D}, {KEY_KPSLASH, 0x35}, {KEY_RIGHTALT, 0x38},
+    {KEY_HOME, 0x47},      {KEY_UP, 0x48},        {KEY_PAGEUP, 0x49},  {KEY_LEFT, 0x4B},
+    {KEY_RIGHT, 0x4D},     {KEY_END, 0x4F},       {KEY_DOWN, 0x50},    {KEY_PAGEDOWN, 0x51},
+    {KEY_INSERT, 0x52},    {KEY_DELETE, 0x53},    {KEY_PAUSE, 0x45},   {KEY_LEFTMETA, 0x5B},
+    {KEY_RIGHTMETA, 0x5C}, {KEY_COMPOSE, 0x5D},
+};
+
+}  // namespace
+
+std::uint8_t KernelKeyScanCode(std::uint32_t key, bool pressed) {
+  if (key == KEY_SYSRQ) {
+    return HeldScanCode(SDL_SCANCODE_PRINTSCREEN, pressed);
+  }
+  std::uint8_t make = kOtherKeyMake;
+  bool own_code = key >= KEY_ESC && key <= kLastKernelKeyOfItsCode;
+  for (const std::uint32_t again : kFirstKernelKeysAgain) {
+    own_code = own_code || key == again;
+  }
+  if (own_code) {
+    make = static_cast<std::uint8_t>(key);
+  }
+  for (const KernelKey& entry : kKernelExtendedKeys) {
+    if (entry.key == key) {
+      make = entry.make;
+    }
+  }
+  return pressed ? make : platform::BreakCode(make);
+}
+
+std::uint8_t HeldScanCode(SDL_Scancode key, bool pressed) {
+  if (key == SDL_SCANCODE_PRINTSCREEN) {
+    return pressed ? kPrintScreenMake : kPrintScreenLastBreak;
+  }
+  std::uint8_t make = kOtherKeyMake;
+  for (const KeyCode& entry : kKeyCodes) {
+    if (entry.key == key) {
+      make = entry.make;
+      break;
+    }
+  }
+  return pressed ? make : platform::BreakCode(make);
+}
+
+}  // namespace adcrawl::window::x11

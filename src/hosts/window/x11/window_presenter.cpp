@@ -1,0 +1,300 @@
+#include "hosts/window/x11/window_presenter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "hosts/export/crawl_icon.h"
+#include "hosts/window/x11/screensaver_window.h"
+#include "hosts/window/x11/x11_display.h"
+
+namespace adcrawl::window::x11 {
+namespace {
+
+constexpr char kTitle[] = "adcrawl";
+constexpr picture::PixelSize kFallbackUsable{1280, 960};
+constexpr int kIconSize = 64;
+constexpr int kFewestBitsAPixel = 15;
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+SDL_Rect UsableBounds() {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
+    return {0, 0, kFallbackUsable.width, kFallbackUsable.height};
+  }
+  return bounds;
+}
+
+picture::PixelSize UsableDisplaySize() {
+  const SDL_Rect bounds = UsableBounds();
+  return {bounds.w, bounds.h};
+}
+
+// The place a window of the default size takes when it leaves fullscreen
+// having started in it: the middle of the usable part of the display.
+SDL_Rect DefaultWindowPlace() {
+  const SDL_Rect usable = UsableBounds();
+  const picture::PixelSize size = picture::DefaultWindowSize({usable.w, usable.h});
+  return {usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2,
+          size.width, size.height};
+}
+
+struct Borders {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+};
+
+// `place`, the window's inside, moved and shrunk as little as it takes for
+// the window and the window manager's frame round it to lie on the usable part
+// of the display.
+SDL_Rect OnScreen(SDL_Rect place, const Borders& frame) {
+  const SDL_Rect usable = UsableBounds();
+  place.w = std::max(1, std::min(place.w, usable.w - frame.left - frame.right));
+  place.h = std::max(1, std::min(place.h, usable.h - frame.top - frame.bottom));
+  place.x =
+      std::clamp(place.x, usable.x + frame.left,
+                 std::max(usable.x + frame.left, usable.x + usable.w - frame.right - place.w));
+  place.y =
+      std::clamp(place.y, usable.y + frame.top,
+                 std::max(usable.y + frame.top, usable.y + usable.h - frame.bottom - place.h));
+  return place;
+}
+
+constexpr Uint64 kReturnMilliseconds = 2000;
+
+// A fullscreen window starts as large as the screen: with no window manager to
+// make it fullscreen, as on a screen that starts adcrawl alone, it still covers it.
+picture::PixelSize FirstWindowSize(bool fullscreen) {
+  SDL_Rect bounds;
+  if (fullscreen && SDL_GetDisplayBounds(0, &bounds) == 0) {
+    return {bounds.w, bounds.h};
+  }
+  return picture::DefaultWindowSize(UsableDisplaySize());
+}
+
+[[noreturn]] void FailToDraw(SDL_Window* window) {
+  const std::optional<int> depth = X11Depth(window);
+  if (depth && *depth < kFewestBitsAPixel) {
+    throw std::runtime_error("cannot draw on this display: it has " + std::to_string(*depth) +
+                             " bits a pixel, and adcrawl needs " +
+                             std::to_string(kFewestBitsAPixel) + " or more");
+  }
+  Fail("cannot draw in the window");
+}
+
+void SetIcon(SDL_Window* window) {
+  icon::CrawlIcon icon = icon::DrawCrawlIcon(kIconSize);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.rgba.data(), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface != nullptr) {
+    SDL_SetWindowIcon(window, surface);  // which keeps a copy
+    SDL_FreeSurface(surface);
+  }
+}
+
+}  // namespace
+
+std::mutex& SdlWindowState() {
+  static std::mutex window_state;
+  return window_state;
+}
+
+WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over)
+    : windowed_(DefaultWindowPlace()) {
+  // X11's own shared-memory framebuffer costs the least; through OpenGL it
+  // would cost more, most of all under a software rasteriser.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  if (handed_over) {
+    AdoptWindow(*handed_over);
+    return;
+  }
+  // Hidden until it can be drawn in, so a display it cannot use shows nothing.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
+  const picture::PixelSize size = FirstWindowSize(fullscreen);
+  OpenWindow(size, flags);
+  // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
+  // pixel; such displays offer one of 8 bits a channel as well, which the X
+  // server blends onto the screen.
+  const bool drawable = SDL_GetWindowSurface(window_.get()) != nullptr;
+  if (const std::optional<unsigned long> visual = X11TrueColorVisual(window_.get(), drawable)) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(*visual).c_str());
+    OpenWindow(size, flags);
+  } else if (!drawable) {
+    FailToDraw(window_.get());
+  }
+  Relayout();
+  SDL_Surface* surface = drawer_.Surface();
+  if (!surface) {
+    FailToDraw(window_.get());
+  }
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SetIcon(window_.get());
+  WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
+  if (!MapX11Window(window_.get())) {
+    return;  // ended by a signal before it could be shown
+  }
+  SDL_ShowWindow(window_.get());
+  if (send_whole_frames_) {
+    // A kiosk's window manager sizes the window as it maps it: the first
+    // picture is drawn at that size, since its compositor would show one of
+    // another size stretched for a while.
+    const picture::PixelSize drawn{surface->w, surface->h};
+    SDL_PumpEvents();
+    picture::PixelSize mapped;
+    SDL_GetWindowSizeInPixels(window_.get(), &mapped.width, &mapped.height);
+    if (mapped != drawn) {
+      Relayout();
+    }
+  }
+}
+
+void WindowPresenter::WindowDeleter::operator()(SDL_Window* window) const { DestroyWindow(window); }
+
+void WindowPresenter::OpenWindow(picture::PixelSize size, Uint32 flags) {
+  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                 size.height, flags));
+  if (!window_) {
+    Fail("cannot open a window");
+  }
+}
+
+// The window stays its owner's: no icon, no showing, no fullscreen.
+void WindowPresenter::AdoptWindow(unsigned long handed_over) {
+  DrawIn(handed_over);
+  const std::optional<int> depth = X11Depth(window_.get());
+  if (depth && *depth < kFewestBitsAPixel) {
+    FailToDraw(window_.get());
+  }
+  if (!drawer_.Surface()) {
+    // SDL cannot draw in the window's visual; in a child window of another it can.
+    if (const std::optional<unsigned long> child = X11ChildToDrawIn(window_.get())) {
+      DrawIn(*child);
+    }
+  }
+  SDL_Surface* surface = drawer_.Surface();
+  if (!surface) {
+    FailToDraw(window_.get());
+  }
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  WatchX11Window(window_.get());
+  send_whole_frames_ = OnXwayland(window_.get());
+}
+
+void WindowPresenter::DrawIn(unsigned long x11_window) {
+  // SDL takes an X window's number in a pointer.
+  window_.reset(SDL_CreateWindowFrom(
+      reinterpret_cast<void*>(x11_window)));  // NOLINT(performance-no-int-to-ptr)
+  if (!window_) {
+    Fail("cannot draw in the window handed over");
+  }
+  ListenToHandedOverWindow(window_.get());
+  Relayout();
+}
+
+void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
+  if (X11WindowLost()) {
+    throw std::runtime_error("lost the display: another program destroyed the window");
+  }
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
+  const SDL_Surface* surface = drawer_.Surface();
+  picture::PixelSize size;
+  SDL_GetWindowSizeInPixels(window_.get(), &size.width, &size.height);
+  if (!surface || size != picture::PixelSize{surface->w, surface->h}) {
+    Refit();
+  }
+  // A resize back to the size drawn for leaves the size alike, and SDL's
+  // surface gone all the same.
+  if (!DrawAndSend(pixels, palette)) {
+    Refit();
+    DrawAndSend(pixels, palette);
+  }
+}
+
+bool WindowPresenter::DrawAndSend(platform::ScreenPixels pixels, const platform::Palette& palette) {
+  const SDL_Rect drawn = drawer_.Draw(pixels, palette);
+  if (send_whole_frames_ && drawer_.Surface()) {
+    return SDL_UpdateWindowSurface(window_.get()) == 0;
+  }
+  return drawn.w <= 0 || SDL_UpdateWindowSurfaceRects(window_.get(), &drawn, 1) == 0;
+}
+
+void WindowPresenter::Relayout() {
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
+  Refit();
+}
+
+void WindowPresenter::Refit() { drawer_.Fit(SDL_GetWindowSurface(window_.get())); }
+
+void WindowPresenter::ToggleFullscreen() {
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
+  SDL_Window* window = window_.get();
+  const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  // With no window manager to make it fullscreen SDL would only take it to
+  // be, and lay the picture out for the screen: the window covers the screen itself.
+  if (covering_ || (!fullscreen && !X11WindowManaged(window))) {
+    if (covering_) {
+      Place(windowed_);
+    } else {
+      SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+      SDL_Rect screen;
+      if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0) {
+        Place(screen);
+      }
+    }
+    covering_ = !covering_;
+    return;
+  }
+  if (!fullscreen) {
+    SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_SetWindowFullscreen(window, 0);
+  // A window manager gives back the size the window had when it was mapped,
+  // the screen's for one that started in fullscreen; without one, the window
+  // keeps the screen's. The place it had before is asked for after that, and
+  // again once the frame the window manager puts back round it is known.
+  returning_until_ = SDL_GetTicks64() + kReturnMilliseconds;
+  Place(OnScreen(windowed_, {}));
+}
+
+void WindowPresenter::KeepOnScreen() {
+  const std::lock_guard<std::mutex> hold(SdlWindowState());
+  SDL_Window* window = window_.get();
+  Borders frame;
+  if (SDL_GetTicks64() > returning_until_ ||
+      (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 ||
+      SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0 ||
+      frame.top + frame.left + frame.bottom + frame.right == 0) {
+    return;
+  }
+  returning_until_ = 0;
+  Place(OnScreen(windowed_, frame));
+}
+
+void WindowPresenter::Place(const SDL_Rect& place) {
+  SDL_Window* window = window_.get();
+  SDL_Rect now;
+  SDL_GetWindowPosition(window, &now.x, &now.y);
+  SDL_GetWindowSize(window, &now.w, &now.h);
+  if (now.w != place.w || now.h != place.h) {
+    SDL_SetWindowSize(window, place.w, place.h);
+  }
+  if (now.x != place.x || now.y != place.y) {
+    SDL_SetWindowPosition(window, place.x, place.y);
+  }
+}
+
+}  // namespace adcrawl::window::x11

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "hosts/window/picture/picture_drawer.h"
+#include "hosts/window/picture/picture_layout.h"
+#include "hosts/window/presenter.h"
+
+namespace adcrawl::window::x11 {
+
+// SDL keeps a window's size and surface unguarded, and takes a new size in
+// SDL_PumpEvents: the thread that pumps and the one that draws hold this in
+// turn, so a picture is drawn and sent for the size the window has meanwhile.
+std::mutex& SdlWindowState();
+
+// The desktop window that SDL opens, and the drawing of the emulated screen
+// into its surface. Only the rows that changed since the last picture are sent
+// to the display.
+class WindowPresenter final : public Presenter {
+ public:
+  // Opens the window, in desktop fullscreen if asked; throws std::runtime_error
+  // with the reason when it cannot, or cannot draw in it.
+  // Or draws in `handed_over`, an X window of another program's, where there is one.
+  WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over);
+
+  // Throws std::runtime_error once the window is lost.
+  void Show(platform::ScreenPixels pixels, const platform::Palette& palette) override;
+  // Fits the picture to the window's current size and redraws it whole with the next picture.
+  void Relayout() override;
+  void ToggleFullscreen() override;
+  // Just out of fullscreen, once the window manager has framed the window
+  // again: window and frame wholly on screen, at the place asked for.
+  void KeepOnScreen() override;
+
+ private:
+  struct WindowDeleter {
+    void operator()(SDL_Window* window) const;
+  };
+
+  void OpenWindow(picture::PixelSize size, Uint32 flags);
+  // Relayout() with the window held.
+  void Refit();
+  // Draws the picture and sends what changed; false when SDL had dropped the surface.
+  bool DrawAndSend(platform::ScreenPixels pixels, const platform::Palette& palette);
+  void Place(const SDL_Rect& place);
+  void AdoptWindow(unsigned long handed_over);
+  // Takes the X window as the one to draw in, as it is.
+  void DrawIn(unsigned long x11_window);
+
+  std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  picture::PictureDrawer drawer_;  // in the window's surface
+  SDL_Rect windowed_;              // the window's size and place out of fullscreen
+  Uint64 returning_until_ = 0;     // SDL ticks: the window is still coming out of fullscreen
+  bool covering_ = false;          // the screen, as fullscreen where no window manager runs
+  // Xwayland shows a compositor only what was sent after it mapped the window,
+  // and after a resize may show rows from before it: there, every frame is
+  // sent whole, though drawn only where it changed.
+  bool send_whole_frames_ = false;
+};
+
+}  // namespace adcrawl::window::x11

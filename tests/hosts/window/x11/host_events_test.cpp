@@ -1,0 +1,179 @@
+#include "hosts/window/x11/host_events.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "hosts/window/stop_signals.h"
+#include "x11_messages.h"
+
+namespace adcrawl::window::x11 {
+namespace {
+
+constexpr std::uint8_t kHeld = 0x9C;
+
+class CountingWindow final : public WindowActions {
+ public:
+  void ToggleFullscreen() override { ++toggles; }
+  void Relayout() override { ++relayouts; }
+  void KeepOnScreen() override { ++placements; }
+
+  int toggles = 0;
+  int relayouts = 0;
+  int placements = 0;
+};
+
+class HostEventsTest : public ::testing::Test {
+ protected:
+  // SDL's event queue alone: without a display or a session bus to reach, SDL's
+  // D-Bus start makes no attempt to launch a bus, which would leak.
+  void SetUp() override {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  }
+  void TearDown() override { SDL_Quit(); }
+
+  static void Key(Uint32 type, SDL_Scancode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = key;
+    SDL_PushEvent(&event);
+  }
+  static void Click(Uint8 button, Uint8 clicks) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = button;
+    event.button.clicks = clicks;
+    SDL_PushEvent(&event);
+  }
+  static void Window(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = id;
+    SDL_PushEvent(&event);
+  }
+
+  CountingWindow window_;
+  HostEvents events_{window_};
+};
+
+// What happens before a frame: an SDL key event, a window-system message SDL
+// passes on, or the frame reading the last byte, which should be `read`.
+struct Step {
+  Uint32 sdl_type;
+  SDL_Scancode scancode;
+  std::optional<X11Event> x11;
+  unsigned int detail;  // the X11 message's keycode or button
+  std::optional<std::uint8_t> read;
+};
+
+Step Down(SDL_Scancode key) { return {SDL_KEYDOWN, key, std::nullopt, 0, std::nullopt}; }
+Step Up(SDL_Scancode key) { return {SDL_KEYUP, key, std::nullopt, 0, std::nullopt}; }
+Step Message(X11Event type, unsigned int detail) {
+  return {0, SDL_SCANCODE_UNKNOWN, type, detail, std::nullopt};
+}
+Step Reads(std::uint8_t byte) { return {0, SDL_SCANCODE_UNKNOWN, std::nullopt, 0, byte}; }
+
+// Read through GetParam(), which cppcheck does not follow.
+struct KeysCase {
+  // cppcheck-suppress unusedStructMember
+  const char* name;
+  // cppcheck-suppress unusedStructMember
+  std::vector<Step> steps;
+};
+
+void PrintTo(const KeysCase& keys_case, std::ostream* out) { *out << keys_case.name; }
+
+class HostKeysTest : public HostEventsTest, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(HostKeysTest, EachFrameReadsTheLastByteOfTheKeysBeforeIt) {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  std::uint8_t held = kHeld;
+  std::uint64_t frames = 0;
+  for (const Step& step : GetParam().steps) {
+    if (step.read) {
+      held = events_.LastByte(++frames, held);
+      EXPECT_EQ(held, *step.read) << "frame " << frames;
+    } else if (step.x11) {
+      PushX11Event(*step.x11, step.detail);
+    } else {
+      Key(step.sdl_type, step.scancode);
+    }
+  }
+}
+
+// Keycode 38 is the A key, which SDL translates; 248 one it has no scan code for.
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, HostKeysTest,
+    ::testing::Values(
+        KeysCase{"without_events_the_byte_is_kept", {Reads(kHeld), Reads(kHeld)}},
+        KeysCase{"keys_arrive_as_their_scan_codes",
+                 {Down(SDL_SCANCODE_A), Reads(0x1E), Up(SDL_SCANCODE_A), Reads(0x9E),
+                  Down(SDL_SCANCODE_RCTRL), Reads(0x1D)}},
+        KeysCase{"of_several_releases_only_the_last_counts",
+                 {Up(SDL_SCANCODE_A), Up(SDL_SCANCODE_RCTRL), Reads(0x9D)}},
+        KeysCase{"a_quick_tap_is_a_press_then_a_release",
+                 {Up(SDL_SCANCODE_B), Down(SDL_SCANCODE_A), Up(SDL_SCANCODE_A), Reads(0x1E),
+                  Reads(0x9E)}},
+        KeysCase{"keys_without_a_scan_code_are_keys_as_well",
+                 {Down(SDL_SCANCODE_UNKNOWN), Reads(0x55), Up(SDL_SCANCODE_UNKNOWN), Reads(0xD5)}},
+        // A release SDL dropped of a key not seen going down stays dropped.
+        KeysCase{
+            "keys_sdl_drops_still_go_down_and_up",
+            {Message(X11Event::kKeyPress, 248), Reads(0x55), Message(X11Event::kKeyRelease, 248),
+             Reads(0xD5), Message(X11Event::kKeyRelease, 38), Reads(0xD5)}},
+        KeysCase{"keys_sdl_translates_keep_their_own_scan_codes",
+                 {Message(X11Event::kKeyPress, 38), Down(SDL_SCANCODE_A), Reads(0x1E),
+                  Message(X11Event::kKeyRelease, 38), Up(SDL_SCANCODE_A), Reads(0x9E)}},
+        KeysCase{
+            "other_window_system_messages_are_no_keys",
+            {Message(X11Event::kButtonPress, 1), Message(X11Event::kMotion, 0), Reads(kHeld)}}),
+    [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
+
+TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(events_.LastByte(1, kHeld), kCloseRequestCode);
+  EXPECT_LT(kCloseRequestCode, 0x80);
+}
+
+TEST_F(HostEventsTest, AStopSignalIsAKeyPress) {
+  // In a child of its own, since the hang-up stays noted.
+  EXPECT_EXIT(
+      {
+        CatchStopSignals();
+        const bool before = events_.LastByte(1, kHeld) == kHeld;
+        std::raise(SIGHUP);
+        std::exit(before && events_.LastByte(2, kHeld) == kCloseRequestCode ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostEventsTest, ADoubleClickTogglesFullscreenAndIsNoKey) {
+  Click(SDL_BUTTON_LEFT, 1);
+  EXPECT_EQ(events_.LastByte(1, kHeld), kHeld);
+  EXPECT_EQ(window_.toggles, 0);
+  Click(SDL_BUTTON_LEFT, 2);
+  Click(SDL_BUTTON_RIGHT, 2);
+  EXPECT_EQ(events_.LastByte(2, kHeld), kHeld);
+  EXPECT_EQ(window_.toggles, 1);
+}
+
+TEST_F(HostEventsTest, EverySizeChangeRelaysOutThePicture) {
+  Window(SDL_WINDOWEVENT_SIZE_CHANGED);
+  Window(SDL_WINDOWEVENT_MOVED);
+  Window(SDL_WINDOWEVENT_SIZE_CHANGED);
+  events_.LastByte(1, kHeld);
+  EXPECT_EQ(window_.relayouts, 2);
+  EXPECT_EQ(window_.placements, 3);
+}
+
+}  // namespace
+}  // namespace adcrawl::window::x11
