@@ -30,7 +30,7 @@ std::vector<std::string> Words(const std::uint8_t* data, std::size_t size) {
 
 // What the tool relies on once parsing has succeeded.
 void CheckAccepted(const capture::CaptureOptions& options) {
-  if (options.request != capture::Request::kCapture) {
+  if (options.request != capture::Request::kRun) {
     return;
   }
   const capture::Recording& recording = options.recording;

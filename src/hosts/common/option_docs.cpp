@@ -12,11 +12,14 @@ constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kHelpIndent = 2;
 constexpr std::size_t kHelpColumn = 22;  // where the descriptions start
 
-// "--frames=N", "-h, --help".
+// "--frames=N", "-h, --help", "-root, --root".
 std::string HelpName(const OptionEntry& row) {
   std::string name;
   if (row.short_name != 0) {
     name.append(1, '-').append(1, row.short_name).append(", ");
+  }
+  if (row.single_dash) {
+    name.append(1, '-').append(row.name).append(", ");
   }
   name.append("--").append(row.name);
   if (!row.argument.empty()) {
@@ -64,8 +67,8 @@ std::string MinusSigns(std::string_view name) {
   return out;
 }
 
-// Text for the manual page: "--still-frame" in bold, the row's own argument
-// in italics, hyphens in option names as minus signs.
+// Text for the manual page: "--still-frame" and "-root" in bold, the row's
+// own argument in italics, hyphens in option names as minus signs.
 std::string ManText(std::string_view text, std::string_view argument) {
   std::string out;
   std::size_t n = 0;
@@ -78,8 +81,10 @@ std::string ManText(std::string_view text, std::string_view argument) {
   };
   while (n < text.size()) {
     const bool word_start = n == 0 || text[n - 1] == ' ' || text[n - 1] == '(';
-    if (word_start && text.substr(n, 2) == "--") {
-      const std::size_t end = word_end(n + 2);
+    const bool single_dash_name = text.substr(n, 1) == "-" && n + 1 < text.size() &&
+                                  std::isalpha(static_cast<unsigned char>(text[n + 1])) != 0;
+    if (word_start && (text.substr(n, 2) == "--" || single_dash_name)) {
+      const std::size_t end = word_end(n + 1);
       out += "\\fB" + MinusSigns(text.substr(n, end - n)) + "\\fR";
       n = end;
       continue;
@@ -102,6 +107,10 @@ std::string ManText(std::string_view text, std::string_view argument) {
 
 std::string ManName(const OptionEntry& row) {
   const std::string escaped = MinusSigns(row.name);
+  if (row.single_dash) {
+    const std::string value = row.argument.empty() ? "" : R"( "=\fI)" + std::string(row.argument) + R"(\fR")";
+    return ".BR \\-" + escaped + R"( ", " \-\-)" + escaped + value + "\n";
+  }
   if (row.short_name != 0) {
     return ".BR \\-" + std::string(1, row.short_name) + R"( ", " \-\-)" + escaped + "\n";
   }
@@ -129,6 +138,9 @@ std::string CasePattern(const OptionDocument& document, ValueCompletion completi
       pattern += (pattern.empty() ? "--" : " | --") + std::string(row.name);
       if (row.short_name != 0) {
         pattern.append(" | -").append(1, row.short_name);
+      }
+      if (row.single_dash) {
+        pattern.append(" | -").append(row.name);
       }
     }
   }
@@ -245,6 +257,9 @@ std::string BashCompletion(const OptionDocument& document) {
     options.append(row.argument.empty() ? "" : "=");
     if (row.short_name != 0) {
       letters.append(" -").append(1, row.short_name);
+    }
+    if (row.single_dash) {
+      letters.append(" -").append(row.name).append(row.argument.empty() ? "" : "=");
     }
   }
   options += letters;

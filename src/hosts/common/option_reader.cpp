@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string_view>
@@ -13,8 +14,10 @@
 namespace adcrawl::hosts {
 namespace {
 
-// getopt_long's code for entry n: its short name, or this plus n.
+// getopt's code for entry n: its short name, or this plus n.
 constexpr int kFirstLongCode = 256;
+// getopt's code for a word that is no option, returned in its place.
+constexpr int kPlainWord = 1;
 
 std::vector<option> LongOptions(std::span<const OptionEntry> entries) {
   std::vector<option> table;
@@ -29,9 +32,10 @@ std::vector<option> LongOptions(std::span<const OptionEntry> entries) {
   return table;
 }
 
-// ":hV": the short names, and ':' for a missing value.
+// "-:hV": plain words in their place (whatever POSIXLY_CORRECT says), ':' for
+// a missing value, and the short names.
 std::string ShortOptions(std::span<const OptionEntry> entries) {
-  std::string letters = ":";
+  std::string letters = "-:";
   for (const OptionEntry& entry : entries) {
     if (entry.short_name != 0) {
       letters += entry.short_name;
@@ -41,6 +45,11 @@ std::string ShortOptions(std::span<const OptionEntry> entries) {
     }
   }
   return letters;
+}
+
+bool HasSingleDashNames(std::span<const OptionEntry> entries) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const OptionEntry& entry) { return entry.single_dash; });
 }
 
 std::optional<std::size_t> IndexOf(std::span<const OptionEntry> entries, int code) {
@@ -65,37 +74,79 @@ std::uint64_t Number(const OptionEntry& entry, const std::string& text) {
   return number;
 }
 
-std::string UnknownLong(std::span<const OptionEntry> entries, const std::string& word,
-                        const std::string& typed) {
+bool IsDashWord(std::string_view word) { return word.size() > 1 && word[0] == '-'; }
+bool IsLongWord(std::string_view word) { return word.substr(0, 2) == "--"; }
+
+// What a word names, without the value after "=": "--frames" of "--frames=5".
+// One letter takes no "=": "-h=1" names nothing of ours.
+std::string_view TypedName(std::string_view word) {
+  const std::size_t equals = word.find('=');
+  return IsLongWord(word) || equals > 2 ? word.substr(0, equals) : word;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '\'');
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
+// The line for a word that names none of the options, with the name it most
+// likely misspells.
+std::string Unknown(std::span<const OptionEntry> entries, std::string_view word) {
   std::vector<std::string> names;
   for (const OptionEntry& entry : entries) {
+    if (entry.single_dash) {
+      names.push_back("-" + std::string(entry.name));
+    }
     names.push_back(OptionName(entry));
+    if (entry.short_name != 0) {
+      names.push_back({'-', entry.short_name});
+    }
   }
   const std::vector<std::string_view> views(names.begin(), names.end());
-  std::string line = "unknown option '" + word + "'";
-  if (const std::optional<std::string_view> nearest = NearestName("--" + typed, views)) {
-    line += "; did you mean '";
-    line += *nearest;
-    line += "'?";
+  std::string line = "unknown option " + Quoted(word);
+  if (const std::optional<std::string_view> nearest = NearestName(TypedName(word), views)) {
+    line += "; did you mean " + Quoted(*nearest) + "?";
   }
   return line;
 }
 
-// getopt_long's '?' and ':' as one line.
-std::string Refusal(std::span<const OptionEntry> entries, int result, char* const* argv) {
-  const std::string word = argv[optind - 1];
-  const std::optional<std::size_t> index = IndexOf(entries, optopt);
-  const std::string name = index ? OptionName(entries[*index]) : "";
-  if (result == ':') {
-    return (name.empty() ? word : name) + " needs a value";
+// Where single-dash names are, a word of one dash is one of them, whole, or
+// one short name: a name cut short or letters run together would read as some
+// other option.
+void CheckSingleDashWord(std::span<const OptionEntry> entries, std::string_view word) {
+  if (!IsDashWord(word) || IsLongWord(word)) {
+    return;
   }
-  if (!name.empty() && word.rfind("--", 0) == 0) {
-    return name + " takes no value";
+  const std::string_view name = TypedName(word).substr(1);
+  const bool known = std::any_of(entries.begin(), entries.end(), [&](const OptionEntry& entry) {
+    return (entry.single_dash && entry.name == name) ||
+           (entry.short_name != 0 && name.size() == 1 && name[0] == entry.short_name);
+  });
+  if (!known) {
+    throw UsageError(Unknown(entries, word));
+  }
+}
+
+// getopt's '?' and ':' as one line. `word` is the word getopt began at, or
+// empty where it was among the letters of one.
+std::string Refusal(std::span<const OptionEntry> entries, int result, std::string_view word,
+                    char* const* argv) {
+  const std::optional<std::size_t> index = IndexOf(entries, optopt);
+  if (result == ':') {
+    return (index ? OptionName(entries[*index]) : std::string(argv[optind - 1])) +
+           " needs a value";
+  }
+  if (index) {
+    return OptionName(entries[*index]) + " takes no value";
   }
   if (optopt != 0) {
-    return std::string("unknown option '-") + static_cast<char>(optopt) + "'";
+    // A letter none of ours: the whole word where it began it ("-frames").
+    return Unknown(entries, word.empty() ? std::string{'-', static_cast<char>(optopt)} : word);
   }
-  const std::string typed = word.substr(2, word.find('=') - 2);
+  const std::string unknown = argv[optind - 1];
+  const std::string_view typed = TypedName(unknown).substr(2);
   std::string candidates;
   for (const OptionEntry& entry : entries) {
     if (entry.name.substr(0, typed.size()) == typed) {
@@ -103,9 +154,9 @@ std::string Refusal(std::span<const OptionEntry> entries, int result, char* cons
     }
   }
   if (!typed.empty() && candidates.find(',') != std::string::npos) {
-    return "option '--" + typed + "' is ambiguous: it could be " + candidates;
+    return "option '--" + std::string(typed) + "' is ambiguous: it could be " + candidates;
   }
-  return UnknownLong(entries, word, typed);
+  return Unknown(entries, unknown);
 }
 
 }  // namespace
@@ -114,22 +165,36 @@ std::vector<std::string> ReadOptions(const std::string& program,
                                      std::span<const OptionEntry> entries,
                                      const std::vector<std::string>& arguments,
                                      const TakeOption& take) {
-  ArgumentVector words(program, arguments);
-  char** const argv = words.data();
-  const int argc = words.count();
+  ArgumentVector vector(program, arguments);
+  char** const argv = vector.data();
+  const int argc = vector.count();
   const std::vector<option> long_options = LongOptions(entries);
   const std::string short_options = ShortOptions(entries);
+  const bool single_dash = HasSingleDashNames(entries);
+  const auto next = single_dash ? getopt_long_only : getopt_long;
 
+  std::vector<std::string> words;
   // A fresh scan each time, with the messages our own.
   optind = 0;
   opterr = 0;
+  bool among_letters = false;  // the last option was a letter that others follow in its word
   for (;;) {
-    const int code = getopt_long(argc, argv, short_options.c_str(), long_options.data(), nullptr);
+    const int at = std::max(optind, 1);
+    const std::string_view word = at < argc && !among_letters ? argv[at] : "";
+    if (single_dash) {
+      CheckSingleDashWord(entries, word);
+    }
+    const int code = next(argc, argv, short_options.c_str(), long_options.data(), nullptr);
     if (code == -1) {
       break;
     }
     if (code == '?' || code == ':') {
-      throw UsageError(Refusal(entries, code, argv));
+      throw UsageError(Refusal(entries, code, word, argv));
+    }
+    among_letters = optind == at;
+    if (code == kPlainWord) {
+      words.emplace_back(optarg);
+      continue;
     }
     const std::size_t index = *IndexOf(entries, code);
     const OptionEntry& entry = entries[index];
@@ -138,7 +203,8 @@ std::vector<std::string> ReadOptions(const std::string& program,
       return {};
     }
   }
-  return {argv + optind, argv + argc};
+  words.insert(words.end(), argv + optind, argv + argc);
+  return words;
 }
 
 }  // namespace adcrawl::hosts

@@ -19,9 +19,11 @@ using TakeOption =
 
 // Reads the arguments after the program's name as GNU tools read theirs
 // (getopt_long: "--name=VALUE" or "--name VALUE", unique abbreviations, "-h",
-// "--" ends the options) and returns the other words, in order. Throws
-// UsageError for an option it does not know, a missing or unwanted value, or a
-// number out of range; an unknown long option names the nearest of the table's.
+// "--" ends the options) and returns the other words, in order. Where a table
+// has single-dash names, getopt_long_only reads "-root" and "-window-id=5" too,
+// and a word of one dash must be such a name, whole, or one short name. Throws
+// UsageError for an option it does not know (naming the nearest of the table's
+// where one is close), a missing or unwanted value, or a number out of range.
 std::vector<std::string> ReadOptions(const std::string& program,
                                      std::span<const OptionEntry> entries,
                                      const std::vector<std::string>& arguments,

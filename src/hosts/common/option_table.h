@@ -25,6 +25,7 @@ enum class ValueCompletion { kNothing, kFiles, kPngFiles, kFolders, kWords };
 struct OptionEntry {
   std::string_view name{};      // without its dashes: "frames"
   char short_name = 0;          // 'h' for -h, or 0
+  bool single_dash = false;     // "-root" works too, typed whole
   std::string_view argument{};  // the value's name ("N", "FILE"), empty for none
   const OptionGroup* group = nullptr;
   std::string_view summary{};
@@ -50,6 +51,9 @@ template <class Options, class Extra = NoExtra>
 struct OptionRow {
   std::string_view name{};
   char short_name = 0;
+  // Also "-name" with one dash, as programs that start others pass it (a
+  // screensaver's "-root"); only whole, never shortened.
+  bool single_dash = false;
   std::string_view argument{};
   const OptionGroup* group = nullptr;
   // What it does, as --help says it: short, lower case, no full stop. The
@@ -75,6 +79,7 @@ struct OptionRow {
   OptionEntry Entry() const {
     return {name,
             short_name,
+            single_dash,
             argument,
             group,
             summary,

@@ -1,21 +1,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run_program.h"
 #include "hosts/common/message_source.h"
 #include "hosts/common/option_docs.h"
-#include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
-#include "hosts/common/usage_error.h"
+#include "hosts/common/tool_exit.h"
 #include "hosts/term/term_keys.h"
 #include "hosts/term/term_options.h"
 #include "hosts/term/term_signals.h"
@@ -29,23 +27,10 @@
 
 namespace {
 
-constexpr int kUsageFailure = 2;
+constexpr std::string_view kProgram = "adcrawl-term";
 
 int Fail(const std::string& message, int status) {
-  const std::string line = "adcrawl-term: " + adcrawl::hosts::PrintableText(message) + "\n";
-  std::fputs(line.c_str(), stderr);
-  return status;
-}
-
-// Help and version text, which must be seen to have been written.
-int WriteAndExit(const std::string& text) {
-  if (adcrawl::hosts::WasClosedAtStart(STDOUT_FILENO)) {
-    return Fail("cannot write standard output: it is closed", EXIT_FAILURE);
-  }
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    return Fail(std::string("cannot write standard output: ") + std::strerror(errno), EXIT_FAILURE);
-  }
-  return EXIT_SUCCESS;
+  return adcrawl::hosts::Fail(kProgram, message, status);
 }
 
 // A file, a directory, a device other than a terminal: nothing there answers.
@@ -122,15 +107,15 @@ int main(int argc, char** argv) {
   try {
     options = ParseTermArguments({argv + 1, argv + argc});
   } catch (const hosts::UsageError& error) {
-    return Fail(std::string(error.what()) + " (see --help)", kUsageFailure);
+    return hosts::FailUsage(kProgram, error);
   }
   switch (options.request) {
     case Request::kHelp:
-      return WriteAndExit(hosts::HelpText(TermDocument()));
+      return hosts::WriteAskedText(kProgram, hosts::HelpText(TermDocument()));
     case Request::kVersion:
-      return WriteAndExit("adcrawl-term " ADCRAWL_VERSION "\n");
+      return hosts::WriteAskedText(kProgram, "adcrawl-term " ADCRAWL_VERSION "\n");
     case Request::kPrintMessage:
-      return WriteAndExit(BuiltInMessageFile());
+      return hosts::WriteAskedText(kProgram, BuiltInMessageFile());
     case Request::kRun:
       break;
   }
@@ -139,7 +124,7 @@ int main(int argc, char** argv) {
     try {
       own_message = hosts::ReadOwnMessage(*options.message);
     } catch (const hosts::MessageRefused& refused) {
-      return Fail(refused.what(), kUsageFailure);
+      return Fail(refused.what(), hosts::kUsageStatus);
     }
   }
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {

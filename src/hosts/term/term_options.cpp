@@ -1,6 +1,7 @@
 #include "hosts/term/term_options.h"
 
 #include "hosts/common/option_reader.h"
+#include "hosts/common/shared_options.h"
 #include "hosts/common/usage_error.h"
 
 namespace adcrawl::term {
@@ -14,24 +15,7 @@ constexpr hosts::OptionGroup kOptions{"", "", ""};
 using Options = TermOptions;
 
 constexpr OptionRow kRows[] = {
-    {.name = "message",
-     .argument = "FILE",
-     .group = &kOptions,
-     .summary = "crawl the message in FILE, - for standard input, not the built-in one",
-     .details = "A message file holds one line per row of the crawl, at most 90 lines of at "
-                "most 10 characters: A to Z (small letters are shown as capitals), 0 to 9 and "
-                "space; an empty line is a blank row, and the rows after the last line are "
-                "blank. Lines may end in CR LF. A file that cannot be read or shown is refused "
-                "before the terminal is touched, with status 2 and one line that names the "
-                "file, the line and the column.",
-     .completion = hosts::ValueCompletion::kFiles,
-     .take =
-         [](Options& o, std::uint64_t, const std::string& text) {
-           if (text.empty()) {
-             throw hosts::UsageError("--message needs a file name, not an empty one");
-           }
-           o.message = text;
-         }},
+    hosts::MessageOption<Options>(&kOptions),
     {.name = "mode",
      .argument = "MODE",
      .group = &kOptions,
@@ -58,22 +42,9 @@ constexpr OptionRow kRows[] = {
      .most = kMostSeconds,
      .default_note = "until a key",
      .take = [](Options& o, std::uint64_t n, const std::string&) { o.seconds = n; }},
-    {.name = "print-message",
-     .group = &kOptions,
-     .summary = "write the built-in message as a message file and exit",
-     .details = "Read back with --message, it gives the default crawl exactly.",
-     .take = [](Options& o, std::uint64_t,
-                const std::string&) { o.request = Request::kPrintMessage; }},
-    {.name = "help",
-     .short_name = 'h',
-     .group = &kOptions,
-     .summary = "show this help and exit",
-     .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kHelp; }},
-    {.name = "version",
-     .short_name = 'V',
-     .group = &kOptions,
-     .summary = "show the version and exit",
-     .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kVersion; }},
+    hosts::PrintMessageOption<Options>(&kOptions),
+    hosts::HelpOption<Options>(&kOptions),
+    hosts::VersionOption<Options>(&kOptions),
 };
 
 constexpr const hosts::OptionGroup* kGroups[] = {&kOptions};

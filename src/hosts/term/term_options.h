@@ -8,11 +8,12 @@
 
 #include "hosts/common/option_docs.h"
 #include "hosts/common/option_table.h"
+#include "hosts/common/shared_options.h"
 #include "hosts/term/output_mode.h"
 
 namespace adcrawl::term {
 
-enum class Request { kRun, kHelp, kVersion, kPrintMessage };
+using hosts::Request;
 
 struct TermOptions {
   Request request = Request::kRun;

@@ -2,11 +2,9 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +13,8 @@
 
 #include "driver/run_program.h"
 #include "hosts/common/message_source.h"
-#include "hosts/common/printable_text.h"
+#include "hosts/common/option_docs.h"
+#include "hosts/common/tool_exit.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/stop_signals.h"
@@ -38,22 +37,7 @@ void LogToStandardError(void* /*data*/, int /*category*/, SDL_LogPriority /*prio
   std::fprintf(stderr, "adcrawl: %s\n", message);
 }
 
-constexpr int kUsageFailure = 2;
-
 struct StoppedBeforeTheCrawl {};
-
-// Help and version text, which must be seen to have been written.
-int WriteAndExit(const std::string& text) {
-  if (adcrawl::hosts::WasClosedAtStart(STDOUT_FILENO)) {
-    std::fputs("adcrawl: cannot write standard output: it is closed\n", stderr);
-    return EXIT_FAILURE;
-  }
-  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "adcrawl: cannot write standard output: %s\n", std::strerror(errno));
-    return EXIT_FAILURE;
-  }
-  return EXIT_SUCCESS;
-}
 
 struct SdlSession {
   SdlSession() = default;
@@ -75,19 +59,19 @@ int main(int argc, char** argv) {
   window::x11::AllowX11Threads();
   window::WindowOptions options;
   try {
-    options = window::ReadWindowOptions(std::vector<std::string_view>(argv + 1, argv + argc));
-  } catch (const window::UsageError& error) {
-    std::fprintf(stderr, "adcrawl: %s (see --help)\n", hosts::PrintableText(error.what()).c_str());
-    return kUsageFailure;
+    options = window::ReadWindowOptions({argv + 1, argv + argc});
+  } catch (const hosts::UsageError& error) {
+    return hosts::FailUsage("adcrawl", error);
   }
-  if (options.help) {
-    return WriteAndExit(window::WindowHelpText());
-  }
-  if (options.version) {
-    return WriteAndExit("adcrawl " ADCRAWL_VERSION "\n");
-  }
-  if (options.print_message) {
-    return WriteAndExit(BuiltInMessageFile());
+  switch (options.request) {
+    case hosts::Request::kHelp:
+      return hosts::WriteAskedText("adcrawl", hosts::HelpText(window::WindowDocument()));
+    case hosts::Request::kVersion:
+      return hosts::WriteAskedText("adcrawl", "adcrawl " ADCRAWL_VERSION "\n");
+    case hosts::Request::kPrintMessage:
+      return hosts::WriteAskedText("adcrawl", BuiltInMessageFile());
+    case hosts::Request::kRun:
+      break;
   }
   // Refused before anything is shown.
   std::optional<OwnMessage> own_message;
@@ -103,8 +87,7 @@ int main(int argc, char** argv) {
         }
       });
     } catch (const hosts::MessageRefused& refused) {
-      std::fprintf(stderr, "adcrawl: %s\n", hosts::PrintableText(refused.what()).c_str());
-      return kUsageFailure;
+      return hosts::Fail("adcrawl", refused.what(), hosts::kUsageStatus);
     } catch (const StoppedBeforeTheCrawl&) {
       return EXIT_SUCCESS;
     }

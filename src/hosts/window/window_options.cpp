@@ -1,192 +1,118 @@
 #include "hosts/window/window_options.h"
 
-#include <algorithm>
-#include <optional>
+#include <string_view>
 
-#include "hosts/common/nearest_name.h"
+#include "hosts/common/option_reader.h"
+#include "hosts/common/usage_error.h"
 #include "hosts/window/x11/screensaver_window.h"
 
 namespace adcrawl::window {
 namespace {
 
-constexpr OptionRow kOptionTable[] = {
-    {"--fullscreen", "", "", "start in fullscreen (a double-click toggles it)",
-     [](WindowOptions& options, std::string_view) { options.fullscreen = true; }},
-    {"--root", "-root", "", "draw in XSCREENSAVER_WINDOW, else on the root window",
-     [](WindowOptions& options, std::string_view) { options.root = true; }},
-    {"--window-id", "-window-id", "ID", "draw in the X window ID (decimal, or hex after 0x)",
-     [](WindowOptions& options, std::string_view value) {
-       options.window_id = x11::ReadWindowNumber(value);
-       if (!options.window_id) {
-         throw UsageError("'--window-id' needs an X window number, not '" + std::string(value) +
-                          "'");
-       }
-     }},
-    {"--message", "", "FILE", "crawl the message in FILE (- for standard input)",
-     [](WindowOptions& options, std::string_view value) {
-       if (value.empty()) {
-         throw UsageError("'--message' needs a file name, not an empty one");
-       }
-       options.message = std::string(value);
-     }},
-    {"--print-message", "", "", "write the built-in message as a message file and exit",
-     [](WindowOptions& options, std::string_view) { options.print_message = true; }},
-    {"--help", "-h", "", "show this help and exit",
-     [](WindowOptions& options, std::string_view) { options.help = true; }},
-    {"--version", "-V", "", "show the version and exit",
-     [](WindowOptions& options, std::string_view) { options.version = true; }},
+using Options = WindowOptions;
+
+constexpr hosts::OptionGroup kOptions{
+    "", "",
+    "The window is the emulated PC's monitor and, like an emulator, takes options of its own. "
+    "Words that do not begin with -, and all that follows --, are the program's command line, "
+    "which the program ignores. Any other argument that begins with - is refused, with status 2 "
+    "and one line that names it and, where one is close, the option it was probably meant to "
+    "be. A long option may be shortened while it stays unique; -root and -window-id are typed "
+    "whole, with one dash or two. --help, --version and --print-message act as soon as they "
+    "are reached, whatever follows them."};
+
+constexpr OptionRow kRows[] = {
+    {.name = "fullscreen",
+     .group = &kOptions,
+     .summary = "start in fullscreen (a double-click toggles it)",
+     .details = "It covers the whole screen, for an unattended screen with no mouse, even with "
+                "no window manager.",
+     .take = [](Options& o, std::uint64_t, const std::string&) { o.fullscreen = true; }},
+    {.name = "root",
+     .single_dash = true,
+     .group = &kOptions,
+     .summary = "draw in XSCREENSAVER_WINDOW, else on the root window",
+     .details = "As a screensaver: the X window that XSCREENSAVER_WINDOW names, else the "
+                "screen's root window, as --window-id draws in its window.",
+     .take = [](Options& o, std::uint64_t, const std::string&) { o.root = true; }},
+    {.name = "window-id",
+     .single_dash = true,
+     .argument = "ID",
+     .group = &kOptions,
+     .summary = "draw in the X window ID (decimal, or hex after 0x)",
+     .details = "As a screensaver: ID has at most 32 bits. In a window it is handed the crawl "
+                "fills the window at 4:3 between black bars and follows its size, at 15, 16, 24 "
+                "or 30 bits a pixel (on 8 it is refused as in a window of its own); keys are "
+                "the screensaver's, and SIGTERM, with which the screensaver stops it, SIGINT and "
+                "SIGHUP end it with status 0. A window that is not there, or that takes input "
+                "only, ends it with status 1 and one line. --root and --window-id together are "
+                "refused.",
+     .take =
+         [](Options& o, std::uint64_t, const std::string& text) {
+           o.window_id = x11::ReadWindowNumber(text);
+           if (!o.window_id) {
+             throw hosts::UsageError("--window-id needs an X window number, not '" + text + "'");
+           }
+         }},
+    hosts::MessageOption<Options>(&kOptions),
+    hosts::PrintMessageOption<Options>(&kOptions),
+    hosts::HelpOption<Options>(&kOptions),
+    hosts::VersionOption<Options>(&kOptions),
 };
 
-constexpr std::string_view kOptionsEnd = "--";
-constexpr std::size_t kHelpColumn = 24;
+constexpr const hosts::OptionGroup* kGroups[] = {&kOptions};
 
-bool IsGnuLong(std::string_view name) { return name.substr(0, 2) == kOptionsEnd; }
+constexpr std::string_view kHelpIntro =
+    "Usage: adcrawl [OPTION]... [--] [ARGUMENT]...\n"
+    "Shows the crawl in a desktop window. Any key ends it, and so does closing the\n"
+    "window, SIGINT, SIGTERM or SIGHUP: the screen goes back to text mode first.\n"
+    "These options are the window's own. Other words, and all that follows \"--\",\n"
+    "are passed to the program, which ignores them; any other argument that begins\n"
+    "with \"-\" is refused. A long option may be shortened while it stays unique.\n";
 
-// What the word names: its part before "=", for a long option.
-struct Typed {
-  std::string_view name;
-  std::optional<std::string_view> value;
-};
-
-// Only long names take "=VALUE": "-h=1" is no option of ours.
-Typed Split(std::string_view word) {
-  const std::size_t equals = word.find('=');
-  if (equals == std::string_view::npos || (!IsGnuLong(word) && equals <= 2)) {
-    return {word, std::nullopt};
-  }
-  return {word.substr(0, equals), word.substr(equals + 1)};
-}
-
-// Built piece by piece: g++ 12's optimiser warns falsely on "'" + string.
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '\'');
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
-
-[[noreturn]] void Unknown(std::string_view word, std::string_view name) {
-  std::vector<std::string_view> names;
-  for (const OptionRow& row : WindowOptionTable()) {
-    names.push_back(row.name);
-    if (!row.short_name.empty()) {
-      names.push_back(row.short_name);
-    }
-  }
-  std::string line = "unknown option " + Quoted(word);
-  if (const std::optional<std::string_view> nearest = hosts::NearestName(name, names)) {
-    line += "; did you mean " + Quoted(*nearest) + "?";
-  }
-  throw UsageError(line);
-}
-
-// The row a word that begins with "-" names. A GNU long option may be cut
-// short while it stays unique; every other name is typed whole.
-const OptionRow& Find(std::string_view word, std::string_view name) {
-  std::vector<const OptionRow*> begun;
-  for (const OptionRow& row : WindowOptionTable()) {
-    if (row.name == name || (row.short_name == name && !name.empty())) {
-      return row;
-    }
-    if (name.size() > kOptionsEnd.size() && IsGnuLong(name) && IsGnuLong(row.name) &&
-        row.name.substr(0, name.size()) == name) {
-      begun.push_back(&row);
-    }
-  }
-  if (begun.size() == 1) {
-    return *begun.front();
-  }
-  if (begun.empty()) {
-    Unknown(word, name);
-  }
-  std::string line = "ambiguous option " + Quoted(word) + ": it could be";
-  for (const OptionRow* row : begun) {
-    line += ' ';
-    line += Quoted(row->name);
-  }
-  throw UsageError(line);
-}
+constexpr std::string_view kHelpEnd =
+    "A message file holds one line per row of the crawl, at most 90 lines of at\n"
+    "most 10 characters: A to Z (small letters are shown as capitals), 0 to 9 and\n"
+    "space; an empty line is a blank row. Without --message the crawl shows the\n"
+    "built-in message, which --print-message writes in this form.\n"
+    "\n"
+    "The display is the X server that DISPLAY names or the Wayland compositor that\n"
+    "WAYLAND_DISPLAY names, or else the graphics card itself where SDL can draw on\n"
+    "it; SDL_VIDEODRIVER chooses another of SDL's drivers. -root and -window-id\n"
+    "are for screensavers: the crawl then draws in a window it is given, and only\n"
+    "SIGTERM, SIGINT or SIGHUP end it.\n"
+    "\n"
+    "Exit status: 0 when the crawl ends; 1 when no display can be opened, when it\n"
+    "cannot show the picture, when it is lost or stops answering, or when this\n"
+    "text cannot be written; 2 for an option adcrawl does not know, or a message\n"
+    "file it cannot read or show (one line names the file, line and column).\n";
 
 }  // namespace
 
-std::span<const OptionRow> WindowOptionTable() { return kOptionTable; }
+std::span<const OptionRow> WindowOptionTable() { return kRows; }
 
-WindowOptions ReadWindowOptions(const std::vector<std::string_view>& arguments) {
-  WindowOptions options;
-  for (std::size_t index = 0; index < arguments.size(); ++index) {
-    const std::string_view word = arguments[index];
-    if (word == kOptionsEnd) {
-      break;
-    }
-    // Plain words, "-" among them, are the program's.
-    if (word.size() < 2 || word.front() != '-') {
-      continue;
-    }
-    const Typed typed = Split(word);
-    const OptionRow& row = Find(word, typed.name);
-    std::string_view value;
-    if (row.argument.empty()) {
-      if (typed.value) {
-        throw UsageError(Quoted(row.name) + " takes no value");
-      }
-    } else if (typed.value) {
-      value = *typed.value;
-    } else if (index + 1 < arguments.size()) {
-      value = arguments[++index];
-    } else {
-      throw UsageError(Quoted(row.name) + " needs a value, " + std::string(row.argument));
-    }
-    row.take(options, value);
-    if (options.help || options.version || options.print_message) {
-      return options;
-    }
-  }
-  if (options.root && options.window_id) {
-    throw UsageError("'--root' and '--window-id' each name the window to draw in: give one");
-  }
-  return options;
+hosts::OptionDocument WindowDocument() {
+  return {.program = "adcrawl",
+          .help_intro = kHelpIntro,
+          .help_end = kHelpEnd,
+          .groups = kGroups,
+          .entries = hosts::Entries(WindowOptionTable())};
 }
 
-std::string WindowHelpText() {
-  std::string options;
-  for (const OptionRow& row : WindowOptionTable()) {
-    std::string left = "  " + std::string(row.short_name.empty() ? "    " : "");
-    if (!row.short_name.empty()) {
-      left += std::string(row.short_name) + ", ";
-    }
-    left += std::string(row.name);
-    if (!row.argument.empty()) {
-      left += ' ';
-      left += row.argument;
-    }
-    left.resize(std::max(left.size() + 2, kHelpColumn), ' ');
-    options += left + std::string(row.help) + "\n";
+WindowOptions ReadWindowOptions(const std::vector<std::string>& arguments) {
+  static const std::vector<hosts::OptionEntry> entries = hosts::Entries(WindowOptionTable());
+  WindowOptions options;
+  // The other words are the program's, which ignores them.
+  hosts::ReadOptions("adcrawl", entries, arguments,
+                     [&options](std::size_t index, std::uint64_t number, const std::string& text) {
+                       WindowOptionTable()[index].take(options, number, text);
+                       // As soon as they are reached, whatever follows.
+                       return options.request == hosts::Request::kRun;
+                     });
+  if (options.request == hosts::Request::kRun && options.root && options.window_id) {
+    throw hosts::UsageError("--root and --window-id each name the window to draw in: give one");
   }
-  return "Usage: adcrawl [OPTION]... [--] [ARGUMENT]...\n"
-         "Shows the crawl in a desktop window. Any key ends it, and so does closing the\n"
-         "window, SIGINT, SIGTERM or SIGHUP: the screen goes back to text mode first.\n"
-         "These options are the window's own. Other words, and all that follows \"--\",\n"
-         "are passed to the program, which ignores them; any other argument that begins\n"
-         "with \"-\" is refused. A long option may be shortened while it stays unique.\n"
-         "\n" +
-         options +
-         "  --                    end the window's options\n"
-         "\n"
-         "A message file holds one line per row of the crawl, at most 90 lines of at\n"
-         "most 10 characters: A to Z (small letters are shown as capitals), 0 to 9 and\n"
-         "space; an empty line is a blank row. Without --message the crawl shows the\n"
-         "built-in message, which --print-message writes in this form.\n"
-         "\n"
-         "The display is the X server that DISPLAY names or the Wayland compositor that\n"
-         "WAYLAND_DISPLAY names, or else the graphics card itself where SDL can draw on\n"
-         "it; SDL_VIDEODRIVER chooses another of SDL's drivers. -root and -window-id\n"
-         "are for screensavers: the crawl then draws in a window it is given, and only\n"
-         "SIGTERM, SIGINT or SIGHUP end it.\n"
-         "\n"
-         "Exit status: 0 when the crawl ends; 1 when no display can be opened, when it\n"
-         "cannot show the picture, when it is lost or stops answering, or when this\n"
-         "text cannot be written; 2 for an option adcrawl does not know, or a message\n"
-         "file it cannot read or show (one line names the file, line and column).\n";
+  return options;
 }
 
 }  // namespace adcrawl::window

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "hosts/common/usage_error.h"
 
 namespace adcrawl::window {
 namespace {
@@ -10,7 +15,7 @@ namespace {
 // Read through GetParam(), which cppcheck does not follow.
 struct OptionsCase {
   // cppcheck-suppress unusedStructMember
-  std::vector<std::string_view> arguments;
+  std::vector<std::string> arguments;
   // cppcheck-suppress unusedStructMember
   WindowOptions options;
 };
@@ -29,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"a", "--fullscreen", "b"}, {.fullscreen = true}},
         // GNU abbreviations, down to one letter while unique.
         OptionsCase{{"--full"}, {.fullscreen = true}}, OptionsCase{{"--f"}, {.fullscreen = true}},
-        OptionsCase{{"--vers"}, {.version = true}}, OptionsCase{{"-h"}, {.help = true}},
-        OptionsCase{{"-V"}, {.version = true}},
+        OptionsCase{{"--vers"}, {.request = hosts::Request::kVersion}}, OptionsCase{{"-h"}, {.request = hosts::Request::kHelp}},
+        OptionsCase{{"-V"}, {.request = hosts::Request::kVersion}},
         // A screensaver's window: decimal, or hexadecimal as xscreensaver writes it.
         // xscreensaver 6 writes them with two dashes.
         OptionsCase{{"-root"}, {.root = true}}, OptionsCase{{"--root"}, {.root = true}},
@@ -38,23 +43,28 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"-window-id", "0x2A"}, {.window_id = 42}},
         OptionsCase{{"-window-id=17", "x"}, {.window_id = 17}},
         OptionsCase{{"-window-id", "0xffffffff"}, {.window_id = 0xffffffff}},
+        OptionsCase{{"--window-id", "17"}, {.window_id = 17}},
+        OptionsCase{{"--win=17"}, {.window_id = 17}}, OptionsCase{{"--ro"}, {.root = true}},
+        // Both named, but --help comes first.
+        OptionsCase{{"-root", "-window-id", "5", "--help"},
+                    {.request = hosts::Request::kHelp, .root = true, .window_id = 5}},
         // Help and version act when reached: what follows is not read.
-        OptionsCase{{"--fullscreen", "--help", "--bad"}, {.fullscreen = true, .help = true}},
-        OptionsCase{{"x", "--version", "-z"}, {.version = true}},
+        OptionsCase{{"--fullscreen", "--help", "--bad"}, {.request = hosts::Request::kHelp, .fullscreen = true}},
+        OptionsCase{{"x", "--version", "-z"}, {.request = hosts::Request::kVersion}},
         // A message file: the next word or after "=", "-" among them.
         OptionsCase{{"--message", "ad.txt"}, {.message = "ad.txt"}},
         OptionsCase{{"--mess=-", "x"}, {.message = "-"}},
         OptionsCase{{"--message", "--fullscreen"}, {.message = "--fullscreen"}},
         OptionsCase{{"--fullscreen", "--print-message", "--bad"},
-                    {.fullscreen = true, .print_message = true}},
-        OptionsCase{{"--p"}, {.print_message = true}},
+                    {.request = hosts::Request::kPrintMessage, .fullscreen = true}},
+        OptionsCase{{"--p"}, {.request = hosts::Request::kPrintMessage}},
         // After "--" everything is the program's.
         OptionsCase{{"--", "--help", "-x"}, {}},
         OptionsCase{{"--fullscreen", "--", "--version", "--"}, {.fullscreen = true}}));
 
 struct RefusalCase {
   // cppcheck-suppress unusedStructMember
-  std::vector<std::string_view> arguments;
+  std::vector<std::string> arguments;
   // cppcheck-suppress unusedStructMember
   std::string line;
 };
@@ -65,7 +75,7 @@ TEST_P(WindowOptionRefusals, NameTheArgumentAndTheNearestOption) {
   try {
     ReadWindowOptions(GetParam().arguments);
     FAIL() << "accepted";
-  } catch (const UsageError& error) {
+  } catch (const hosts::UsageError& error) {
     EXPECT_EQ(error.what(), GetParam().line);
   }
 }
@@ -86,37 +96,60 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"-hV"}, "unknown option '-hV'"},
         RefusalCase{{"-h=1"}, "unknown option '-h=1'"},
         RefusalCase{{"--=x"}, "unknown option '--=x'"},
-        RefusalCase{{"--fullscreen=yes"}, "'--fullscreen' takes no value"},
-        RefusalCase{{"--full=1"}, "'--fullscreen' takes no value"},
-        RefusalCase{{"-window-id"}, "'--window-id' needs a value, ID"},
-        RefusalCase{{"-window-id", "0x"}, "'--window-id' needs an X window number, not '0x'"},
-        RefusalCase{{"-window-id", "12ab"}, "'--window-id' needs an X window number, not '12ab'"},
-        RefusalCase{{"-window-id", "0"}, "'--window-id' needs an X window number, not '0'"},
-        RefusalCase{{"-window-id", "-5"}, "'--window-id' needs an X window number, not '-5'"},
+        RefusalCase{{"--fullscreen=yes"}, "--fullscreen takes no value"},
+        RefusalCase{{"--full=1"}, "--fullscreen takes no value"},
+        RefusalCase{{"-root=1"}, "--root takes no value"},
+        RefusalCase{{"-window-id"}, "--window-id needs a value"},
+        RefusalCase{{"-window-id", "0x"}, "--window-id needs an X window number, not '0x'"},
+        RefusalCase{{"-window-id", "12ab"}, "--window-id needs an X window number, not '12ab'"},
+        RefusalCase{{"-window-id", "0"}, "--window-id needs an X window number, not '0'"},
+        RefusalCase{{"-window-id", "-5"}, "--window-id needs an X window number, not '-5'"},
         RefusalCase{{"-window-id", "99999999999999999999999"},
-                    "'--window-id' needs an X window number, not '99999999999999999999999'"},
+                    "--window-id needs an X window number, not '99999999999999999999999'"},
         RefusalCase{{"-window-id", "0x100000000"},
-                    "'--window-id' needs an X window number, not '0x100000000'"},
+                    "--window-id needs an X window number, not '0x100000000'"},
         RefusalCase{{"-root", "-window-id", "0x1e00003"},
-                    "'--root' and '--window-id' each name the window to draw in: give one"},
+                    "--root and --window-id each name the window to draw in: give one"},
+        // A single-dash name is typed whole, and no other long name takes one dash.
         RefusalCase{{"-window"}, "unknown option '-window'; did you mean '-window-id'?"},
-        RefusalCase{{"--message"}, "'--message' needs a value, FILE"},
-        RefusalCase{{"--message="}, "'--message' needs a file name, not an empty one"},
-        RefusalCase{{"--print-message=ad.txt"}, "'--print-message' takes no value"},
+        RefusalCase{{"-ro"}, "unknown option '-ro'"}, RefusalCase{{"-f"}, "unknown option '-f'"},
+        RefusalCase{{"-message", "ad.txt"}, "unknown option '-message'; did you mean '--message'?"},
+        RefusalCase{{"-help"}, "unknown option '-help'; did you mean '--help'?"},
+        RefusalCase{{"-hroot"}, "unknown option '-hroot'; did you mean '-root'?"},
+        RefusalCase{{"--message"}, "--message needs a value"},
+        RefusalCase{{"--message="}, "--message needs a file name, not an empty one"},
+        RefusalCase{{"--print-message=ad.txt"}, "--print-message takes no value"},
         // A refusal comes before a later --help.
         RefusalCase{{"--bad", "--help"}, "unknown option '--bad'"}));
 
-TEST(WindowOptions, HelpListsEveryRowOfTheTable) {
-  const std::string help = WindowHelpText();
+// Plain words stay the program's wherever they stand, even where getopt
+// would else stop at the first of them.
+TEST(WindowOptions, ReadPastPlainWordsUnderPosixlyCorrect) {
+  ::setenv("POSIXLY_CORRECT", "1", 1);
+  const WindowOptions options = ReadWindowOptions({"x", "-root", "y", "--fullscreen"});
+  ::unsetenv("POSIXLY_CORRECT");
+  EXPECT_EQ(options, (WindowOptions{.fullscreen = true, .root = true}));
+}
+
+TEST(WindowOptions, HelpListsEveryRowOfTheTableInEightyColumns) {
+  const std::string help = hosts::HelpText(WindowDocument());
+  std::string unfolded = help;
+  for (std::size_t at = 0; (at = unfolded.find("\n" + std::string(22, ' '), at)) != std::string::npos;) {
+    unfolded.replace(at, 23, " ");
+  }
   for (const OptionRow& row : WindowOptionTable()) {
-    EXPECT_NE(help.find(std::string(row.name) + " "), std::string::npos) << row.name;
-    EXPECT_NE(help.find(std::string(row.help)), std::string::npos) << row.name;
-    if (!row.short_name.empty()) {
-      EXPECT_NE(help.find(std::string(row.short_name) + ", " + std::string(row.name)),
-                std::string::npos);
+    EXPECT_NE(help.find("--" + std::string(row.name)), std::string::npos) << row.name;
+    EXPECT_NE(unfolded.find(std::string(row.summary)), std::string::npos) << row.name;
+    if (row.single_dash) {
+      EXPECT_NE(help.find("-" + std::string(row.name) + ", --" + std::string(row.name)),
+                std::string::npos)
+          << row.name;
     }
   }
-  EXPECT_NE(help.find("  --  "), std::string::npos);
+  std::size_t start = 0;
+  for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    EXPECT_LE(end - start, 79U) << help.substr(start, end - start);
+  }
 }
 
 }  // namespace

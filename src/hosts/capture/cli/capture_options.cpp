@@ -114,9 +114,9 @@ CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {
         given.push_back(&CaptureOptionTable()[index]);
         Read(*given.back(), number, value, options);
         // As soon as they are reached, whatever follows.
-        return options.request == Request::kCapture;
+        return options.request == Request::kRun;
       });
-  if (options.request != Request::kCapture) {
+  if (options.request != Request::kRun) {
     return options;
   }
   if (!words.empty()) {

@@ -7,13 +7,14 @@
 
 #include "hosts/capture/output/output.h"
 #include "hosts/common/option_table.h"
+#include "hosts/common/shared_options.h"
 #include "hosts/export/frame_recorder.h"
 #include "hosts/export/gif_timing.h"
 #include "hosts/export/image_scaling.h"
 
 namespace adcrawl::capture {
 
-enum class Request { kCapture, kHelp, kVersion, kPrintMessage };
+using hosts::Request;
 
 inline constexpr std::uint64_t kDefaultFrames = 780;
 inline constexpr int kDefaultIconSize = 48;
@@ -33,7 +34,7 @@ struct OutputRequest {
 struct CaptureOptions {
   CaptureOptions() { recording.frame_count = kDefaultFrames; }
 
-  Request request = Request::kCapture;
+  Request request = Request::kRun;
   Recording recording;
   std::optional<std::string> message;        // a message file, "-" for standard input
   std::vector<OutputRequest> outputs;        // in argument order

@@ -2,6 +2,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/capture/cli/capture_options.h"
@@ -9,19 +10,17 @@
 #include "hosts/capture/cli/option_docs.h"
 #include "hosts/capture/output/output.h"
 #include "hosts/common/message_source.h"
-#include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
+#include "hosts/common/tool_exit.h"
 #include "text/message_file.h"
 
 namespace {
 
+constexpr std::string_view kProgram = "adcrawl-capture";
 constexpr int kIoFailure = 1;
-constexpr int kUsageFailure = 2;
 
 int Fail(const std::string& message, int status) {
-  const std::string line = "adcrawl-capture: " + adcrawl::hosts::PrintableText(message) + "\n";
-  std::fputs(line.c_str(), stderr);
-  return status;
+  return adcrawl::hosts::Fail(kProgram, message, status);
 }
 
 void WriteToStandardOutput(const std::string& text) {
@@ -48,13 +47,13 @@ int main(int argc, char** argv) {
       case Request::kPrintMessage:
         WriteToStandardOutput(adcrawl::BuiltInMessageFile());
         return 0;
-      case Request::kCapture:
+      case Request::kRun:
         return RunCapture(options);
     }
   } catch (const UsageError& error) {
-    return Fail(std::string(error.what()) + " (see --help)", kUsageFailure);
+    return adcrawl::hosts::FailUsage(kProgram, error);
   } catch (const adcrawl::hosts::MessageRefused& refused) {
-    return Fail(refused.what(), kUsageFailure);
+    return Fail(refused.what(), adcrawl::hosts::kUsageStatus);
   } catch (const std::runtime_error& error) {
     // IoError, or an encoder that could not go on (zlib without memory).
     return Fail(error.what(), kIoFailure);

@@ -72,24 +72,7 @@ constexpr OptionRow kRows[] = {
      .shown_default = [](const Options& o) -> Shown { return o.recording.free_store_bytes; },
      .take = [](Options& o, std::uint64_t n,
                 const std::string&) { o.recording.free_store_bytes = n; }},
-    {.name = "message",
-     .argument = "FILE",
-     .group = &kRecording,
-     .summary = "crawl the message in FILE, - for standard input, not the built-in one",
-     .details = "A message file holds one line per row of the crawl, at most 90 lines of at "
-                "most 10 characters: A to Z (small letters are shown as capitals), 0 to 9 and "
-                "space; an empty line is a blank row, and the rows after the last line are "
-                "blank. Lines may end in CR LF. A file that cannot be read or shown is refused "
-                "before anything is written, with status 2 and one line that names the file, "
-                "the line and the column.",
-     .completion = V::kFiles,
-     .take =
-         [](Options& o, std::uint64_t, const std::string& text) {
-           if (text.empty()) {
-             throw UsageError("--message needs a file name, not an empty one");
-           }
-           o.message = text;
-         }},
+    hosts::MessageOption<Options, ExportOpening>(&kRecording),
     {.name = "raw",
      .argument = "FILE",
      .group = &kOutputs,
@@ -202,22 +185,9 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n,
                 const std::string&) { o.icon_size = static_cast<int>(n); },
      .extra = {.shapes = "icon"}},
-    {.name = "print-message",
-     .group = &kOthers,
-     .summary = "write the built-in message as a message file and exit",
-     .details = "Read back with --message, it gives the default crawl exactly, frame for frame.",
-     .take = [](Options& o, std::uint64_t,
-                const std::string&) { o.request = Request::kPrintMessage; }},
-    {.name = "help",
-     .short_name = 'h',
-     .group = &kOthers,
-     .summary = "show this help and exit",
-     .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kHelp; }},
-    {.name = "version",
-     .short_name = 'V',
-     .group = &kOthers,
-     .summary = "show the version and exit",
-     .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Request::kVersion; }},
+    hosts::PrintMessageOption<Options, ExportOpening>(&kOthers),
+    hosts::HelpOption<Options, ExportOpening>(&kOthers),
+    hosts::VersionOption<Options, ExportOpening>(&kOthers),
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ std::vector<std::string> Given(const CaptureOptions& options) {
 
 TEST(CaptureOptionsTest, DefaultsToOneCycle) {
   const CaptureOptions options = ParseArguments({"--raw", "r"});
-  EXPECT_EQ(options.request, Request::kCapture);
+  EXPECT_EQ(options.request, Request::kRun);
   EXPECT_EQ(options.recording.first_frame, 0U);
   EXPECT_EQ(options.recording.frame_count, 780U);
   EXPECT_FALSE(options.recording.key_after_frame);
