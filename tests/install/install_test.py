@@ -227,29 +227,29 @@ def compare_options(what, found, wanted):
                       f"not in --help {sorted(found - wanted)}")
 
 
+SINGLE_DASH_OPTION = re.compile(r"(?<![\w-])-[a-z][a-z0-9-]+")
+
+
 def case_options(layout):
-    """The manual pages and the completion offer exactly what --help lists."""
-    listed = help_options(layout.installed("bin", "adcrawl"))
-    compare_options("adcrawl.6", manual_options(manual_pages(layout)[0]), listed)
-    compare_options("adcrawl.6's paragraphs", manual_options(manual_pages(layout)[0], True),
-                    listed)
-    print(f"adcrawl: {' '.join(sorted(listed))} in --help and the manual")
-    capture = layout.installed("bin", "adcrawl-capture")
-    listed = help_options(capture)
-    compare_options("adcrawl-capture.1", manual_options(manual_pages(layout)[1]), listed)
-    compare_options("bash completion", completed_options(layout, "adcrawl-capture", "--"), listed)
-    letters = set(SHORT_OPTION.findall(run([capture, "--help"]).stdout))
-    compare_options("bash completion of -",
-                    completed_options(layout, "adcrawl-capture", "-", SHORT_OPTION), letters)
-    print(f"adcrawl-capture: {' '.join(sorted(listed))} in --help, the manual and completion")
+    """The manual pages and the completion offer exactly what --help lists:
+    the long options, the letters, and the single-dash names."""
+    for program, page in zip(("adcrawl", "adcrawl-capture", "adcrawl-term"), manual_pages(layout)):
+        binary = layout.installed("bin", program)
+        help_text = run([binary, "--help"]).stdout
+        listed = set(LONG_OPTION.findall(help_text))
+        name = os.path.basename(page)[:-len(".gz")]
+        compare_options(name, manual_options(page), listed)
+        compare_options(f"{name}'s paragraphs", manual_options(page, True), listed)
+        compare_options(f"{program}'s completion", completed_options(layout, program, "--"), listed)
+        for option in (SHORT_OPTION, SINGLE_DASH_OPTION):
+            compare_options(f"{program}'s completion of -",
+                            completed_options(layout, program, "-", option),
+                            set(option.findall(help_text)))
+        print(f"{program}: {' '.join(sorted(listed))} in --help, the manual and completion")
     if completed_options(layout, "adcrawl-capture", "--gif-s") != {"--gif-step"}:
         raise Failure("completion does not narrow to the option being typed")
-    term = layout.installed("bin", "adcrawl-term")
-    listed = help_options(term)
-    compare_options("adcrawl-term.1", manual_options(manual_pages(layout)[2]), listed)
-    compare_options("adcrawl-term's completion", completed_options(layout, "adcrawl-term", "--"),
-                    listed)
-    print(f"adcrawl-term: {' '.join(sorted(listed))} in --help, the manual and completion")
+    if completed_options(layout, "adcrawl", "-wi", SINGLE_DASH_OPTION) != {"-window-id"}:
+        raise Failure("completion does not offer adcrawl's single-dash names")
 
 
 def case_window(layout):

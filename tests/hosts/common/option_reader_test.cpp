@@ -92,6 +92,10 @@ TEST(OptionReaderTest, RefusesInOneLine) {
       {{"--mdoe"}, "unknown option '--mdoe'; did you mean '--mode'?"},
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
+      // Letters and long names with one dash are guessed at too.
+      {{"-H"}, "unknown option '-H'; did you mean '-h'?"},
+      {{"-seconds=3"}, "unknown option '-seconds=3'; did you mean '--seconds'?"},
+      {{"word", "-Hx"}, "unknown option '-Hx'"},
       {{"--m"}, "option '--m' is ambiguous: it could be --mode, --message"},
       {{"--seconds"}, "--seconds needs a value"},
       {{"--help=1"}, "--help takes no value"},
@@ -101,6 +105,101 @@ TEST(OptionReaderTest, RefusesInOneLine) {
   for (const auto& each : cases) {
     try {
       Read(each.arguments);
+      ADD_FAILURE() << each.arguments.front() << " accepted";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), each.line);
+    }
+  }
+}
+
+// A tool that others start with single-dash names, as a screensaver's
+// "-root": those are typed whole, with one dash or two; nothing else takes one.
+struct HandedOptions {
+  bool root = false;
+  std::string window{};
+  bool fullscreen = false;
+  bool help = false;
+  bool operator==(const HandedOptions&) const = default;
+};
+
+using HandedRow = OptionRow<HandedOptions>;
+
+constexpr HandedRow kHandedRows[] = {
+    {.name = "root",
+     .single_dash = true,
+     .group = &kOnly,
+     .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.root = true; }},
+    {.name = "window-id",
+     .single_dash = true,
+     .argument = "ID",
+     .group = &kOnly,
+     .take = [](HandedOptions& o, std::uint64_t, const std::string& text) { o.window = text; }},
+    {.name = "fullscreen",
+     .group = &kOnly,
+     .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.fullscreen = true; }},
+    {.name = "help",
+     .short_name = 'h',
+     .group = &kOnly,
+     .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.help = true; }},
+};
+
+struct HandedOutcome {
+  HandedOptions options;
+  std::vector<std::string> words;
+};
+
+HandedOutcome ReadHanded(const std::vector<std::string>& arguments) {
+  HandedOutcome outcome;
+  const std::vector<OptionEntry> entries = Entries(std::span<const HandedRow>(kHandedRows));
+  outcome.words = ReadOptions("tool", entries, arguments,
+                              [&](std::size_t n, std::uint64_t number, const std::string& text) {
+                                kHandedRows[n].take(outcome.options, number, text);
+                                return !outcome.options.help;
+                              });
+  return outcome;
+}
+
+TEST(OptionReaderTest, ReadsSingleDashNamesWhole) {
+  const struct {
+    std::vector<std::string> arguments;
+    HandedOptions options;
+    std::vector<std::string> words;
+  } cases[] = {
+      {{"-root"}, {.root = true}, {}},
+      {{"--root"}, {.root = true}, {}},
+      {{"--ro"}, {.root = true}, {}},
+      {{"-window-id", "0x10"}, {.window = "0x10"}, {}},
+      {{"-window-id=17", "x"}, {.window = "17"}, {"x"}},
+      {{"--win", "-5"}, {.window = "-5"}, {}},
+      {{"a", "-", "--full", "b", "--", "-root"}, {.fullscreen = true}, {"a", "-", "b", "-root"}},
+      {{"-h", "-bogus"}, {.help = true}, {}},
+  };
+  for (const auto& each : cases) {
+    const HandedOutcome outcome = ReadHanded(each.arguments);
+    EXPECT_EQ(outcome.options, each.options) << each.arguments.front();
+    EXPECT_EQ(outcome.words, each.words) << each.arguments.front();
+  }
+}
+
+TEST(OptionReaderTest, RefusesSingleDashWordsThatNameNoneWhole) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;
+  } cases[] = {
+      {{"-ro"}, "unknown option '-ro'"},
+      {{"-f"}, "unknown option '-f'"},
+      {{"-fullscreen"}, "unknown option '-fullscreen'; did you mean '--fullscreen'?"},
+      {{"-window"}, "unknown option '-window'; did you mean '-window-id'?"},
+      {{"-hroot"}, "unknown option '-hroot'; did you mean '-root'?"},
+      {{"-h=1"}, "unknown option '-h=1'"},
+      {{"-root=1"}, "--root takes no value"},
+      {{"-window-id"}, "--window-id needs a value"},
+      {{"--rot"}, "unknown option '--rot'; did you mean '--root'?"},
+      {{"x", "-z", "-h"}, "unknown option '-z'"},
+  };
+  for (const auto& each : cases) {
+    try {
+      ReadHanded(each.arguments);
       ADD_FAILURE() << each.arguments.front() << " accepted";
     } catch (const UsageError& error) {
       EXPECT_EQ(error.what(), each.line);

@@ -844,7 +844,7 @@ PLAIN_CASES = {
     "short_typo": refused("-v", "-V"),
     "unknown_dash": refused("-x"),
     "value_refused": PlainCase("none", ["--fullscreen=yes"], 2,
-                               "adcrawl: '--fullscreen' takes no value (see --help)"),
+                               "adcrawl: --fullscreen takes no value (see --help)"),
     # A message refused before any display is tried: status 2, not 1.
     "message_refused": PlainCase("none", ["--message", MESSAGE], 2,
                                  "adcrawl: " + MESSAGE + ":2:5: U+001B is not in the crawl's font "
@@ -853,13 +853,13 @@ PLAIN_CASES = {
                                  "adcrawl: cannot read the message /nonexistent/ad.txt: "
                                  "No such file or directory"),
     "root_and_window_id": PlainCase("none", ["-root", "-window-id", "0x200001"], 2,
-                                    "adcrawl: '--root' and '--window-id' each name the window "
+                                    "adcrawl: --root and --window-id each name the window "
                                     "to draw in: give one (see --help)"),
     "window_id_above_32_bits": PlainCase("none", ["-window-id", "0x100200001"], 2,
-                                         "adcrawl: '--window-id' needs an X window number, not "
+                                         "adcrawl: --window-id needs an X window number, not "
                                          "'0x100200001' (see --help)"),
     "window_id_escaped": PlainCase("none", ["-window-id", "1\x1b[2J\n"], 2,
-                                   "adcrawl: '--window-id' needs an X window number, not "
+                                   "adcrawl: --window-id needs an X window number, not "
                                    "'1\\x1b[2J\\n' (see --help)"),
     "typo_escaped": PlainCase("none", ["--\x1b]0;x\x07"], 2,
                               "adcrawl: unknown option '--\\x1b]0;x\\x07' (see --help)"),
