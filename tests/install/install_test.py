@@ -19,6 +19,8 @@ import xml.etree.ElementTree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts", "window"))
 import unattended_test  # noqa: E402
 import window_test  # noqa: E402
+from window_harness.cases import Tools  # noqa: E402
+from window_harness.servers import SCREEN_24, xvfb  # noqa: E402
 
 PREFIX = "usr"
 # What dpkg-shlibdeps should find: the C and C++ runtimes, zlib (the capture
@@ -258,13 +260,12 @@ def case_window(layout):
     with open(desktop_entry(layout)) as entry:
         command, *arguments = re.search(r"^Exec=(.*)$", entry.read(), re.M).group(1).split()
     adcrawl = layout.installed("bin", command)
-    helpers = window_test.Helpers(frames=None, icon=layout.args.icon_pixels)
-    with tempfile.TemporaryDirectory() as workdir, \
-            window_test.xvfb(window_test.SCREEN_24) as server:
+    tools = Tools(adcrawl, layout.args.capture, layout.args.icon_pixels)
+    with tempfile.TemporaryDirectory() as workdir, xvfb(SCREEN_24) as server:
         started = window_test.Run(adcrawl, server, arguments, workdir)
         try:
             started.wait_for_frames(20)
-            window_test.check_icon(started, helpers, workdir)
+            window_test.check_icon(started, tools, workdir)
             window_test.press_key(started)
             started.expect_exit(0, None)
         finally:
@@ -284,8 +285,8 @@ def case_screensaver(layout):
     with tempfile.TemporaryDirectory() as workdir:
         handed_over = unattended_test.handed_over(lambda window: arguments,
                                                   lambda window: hex(window))
-        handed_over(layout.installed("bin", "adcrawl"), unattended_test.Helpers(
-            layout.args.headless_frames), workdir)
+        handed_over(Tools(layout.installed("bin", "adcrawl"), layout.args.capture,
+                          layout.args.icon_pixels), workdir)
 
 
 def control_field(layout, name):
@@ -351,8 +352,6 @@ def main():
     parser.add_argument("--expected", required=True, help="the expected file list")
     parser.add_argument("--capture", required=True, help="the built adcrawl-capture")
     parser.add_argument("--icon-pixels", required=True, help="the window tests' icon helper")
-    parser.add_argument("--headless-frames", required=True,
-                        help="the window tests' helper that writes the program's frames")
     parser.add_argument("--sanitized", action="store_true")
     args = parser.parse_args()
     CASES[args.case](Layout(args))

@@ -14,10 +14,13 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "window"))
-from window_harness import Failure, ended, run_case, skip  # noqa: E402,F401
+from window_harness import pictures  # noqa: E402
+from window_harness.cases import Failure, run_case, skip  # noqa: E402,F401
+from window_harness.pictures import parse_xwd  # noqa: E402,F401
+from window_harness.processes import ended  # noqa: E402,F401
+from window_harness.servers import xvfb  # noqa: E402,F401
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
-FRAME_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT * 3
 EXIT_TIMEOUT = 10
 UNSET = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "COLORTERM",
          "TERM", "DBUS_SESSION_BUS_ADDRESS", "ADCRAWL_FRAME_LOG")
@@ -34,14 +37,7 @@ def environment(**extra):
 
 def reference_frames(capture, workdir, count, message=None):
     """The capture tool's frames 0 .. count - 1, each 320 x 200 RGB."""
-    path = os.path.join(workdir, "frames.rgb")
-    command = [capture, "--rgb", path, "--frames", str(count)]
-    if message:
-        command += ["--message", message]
-    subprocess.run(command, check=True, env=environment())
-    with open(path, "rb") as file:
-        data = file.read()
-    return [data[n:n + FRAME_BYTES] for n in range(0, len(data), FRAME_BYTES)]
+    return list(pictures.reference_frames(capture, 0, count - 1, workdir, message).values())
 
 
 def pixel(frame, column, row):

@@ -15,9 +15,9 @@ import tempfile
 import termios
 import time
 
-from term_harness import (ENTER, LEAVE, Failure, Terminal, dot, environment,
-                          half_block_layout, pictures_begun, pixel_layout,
-                          reference_frames, run_case, skip)
+from term_harness import (ENTER, LEAVE, Failure, Terminal, dot, ended, environment,
+                          half_block_layout, parse_xwd, pictures_begun, pixel_layout,
+                          reference_frames, run_case, skip, xvfb)
 
 try:
     import pyte
@@ -415,9 +415,8 @@ def sixel_in_xterm(program, capture, workdir, columns, rows):
     for tool in ("Xvfb", "xterm", "xwd"):
         if subprocess.run(["which", tool], capture_output=True).returncode != 0:
             skip(f"{tool} is not installed (scripts/install-deps test)")
-    import window_test  # the screenshots' reader and the private X server
     frames = reference_frames(capture, workdir, CYCLE_FRAMES)
-    with window_test.xvfb("1280x1024x24") as server:
+    with xvfb("1280x1024x24") as server:
         env = environment(DISPLAY=server.display)
         ready = os.path.join(workdir, "ready")
         os.mkfifo(ready)
@@ -436,7 +435,7 @@ def sixel_in_xterm(program, capture, workdir, columns, rows):
             def shows_crawl(shot):
                 return (non_black(shot, columns * 6, rows * 13) > 150
                         and sixel_frame(shot, frames, columns, rows, coarse=True)[0] is not None)
-            shot = freeze_and_shoot(pid, env, window_test, shows_crawl)
+            shot = freeze_and_shoot(pid, env, shows_crawl)
             number, split = sixel_frame(shot, frames, columns, rows)
             if number is None:
                 raise Failure("no frame matches xterm's screenshot at every pixel centre")
@@ -446,22 +445,22 @@ def sixel_in_xterm(program, capture, workdir, columns, rows):
             os.kill(pid, signal.SIGTERM)
             xterm.wait(10)
         finally:
-            window_test.ended(xterm) if hasattr(window_test, "ended") else xterm.kill()
+            ended(xterm)
 
 
-def freeze_and_shoot(pid, env, window_test, shows_crawl):
+def freeze_and_shoot(pid, env, shows_crawl):
     """Once the crawl shows (before it, the program's start shows the font it
     captures), stops the program where it is (SIGSTOP, which it cannot see)
     and takes the screen once xterm has drawn all it was sent."""
     deadline = time.monotonic() + 60
-    while not shows_crawl(window_test.parse_xwd(shoot(env, deadline))):
+    while not shows_crawl(parse_xwd(shoot(env, deadline))):
         pass
     os.kill(pid, signal.SIGSTOP)
     previous = None
     while True:
         dump = shoot(env, deadline)
         if dump == previous:
-            return window_test.parse_xwd(dump)
+            return parse_xwd(dump)
         previous = dump
 
 

@@ -3,8 +3,8 @@
 (weston, headless and seatless or on its X11 backend), in the kiosk compositor
 cage as an unprivileged user, and as a screensaver in a window it is handed,
 by a test or by xscreensaver itself. Compares what the screen shows with the
-headless program's frames.
-Usage: unattended_test.py CASE ADCRAWL HEADLESS_FRAMES."""
+capture tool's frames.
+Usage: unattended_test.py --list | CASE ADCRAWL CAPTURE ICON_PIXELS."""
 
 import contextlib
 import glob
@@ -18,10 +18,14 @@ import tempfile
 import time
 import typing
 
-from window_harness import STARTUP_TIMEOUT, X11, Failure, ended, run_case, skip, wait_for
-from window_test import (CANNOT_OPEN, EXIT_TIMEOUT, LOST, SCREEN_24, TRUE_COLOR,
-                         Screenshot, check_lines, check_picture, frames_run, headless_frames,
-                         parse_xwd, picture_rect, process_state, user_environment, xvfb)
+from window_harness.cases import EXIT_TIMEOUT, STARTUP_TIMEOUT, Failure, run_cases, skip, wait_for
+from window_harness.pictures import (Screenshot, check_picture, parse_ppm, picture_rect,
+                                     reference_frames, xwd)
+from window_harness.processes import (CANNOT_OPEN, LOST, FrameLog, child_named, ended,
+                                      expect_exit, frozen, need, process_state, user_environment,
+                                      wait_for_frames)
+from window_harness.servers import SCREEN_24, xvfb
+from window_harness.xlib import X11
 
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
@@ -29,68 +33,6 @@ WESTON_OUTPUT = (1280, 1000)  # within the X screen it is a window on
 # The crawl repeats every 780 frames, so any picture it has shown is among its
 # last 800: a compositor that shows one late still shows the crawl.
 LAST_PICTURES = 800
-
-
-class Helpers:
-    def __init__(self, frames):
-        self.frames = frames
-
-
-def need(*programs):
-    for program in programs:
-        if shutil.which(program) is None:
-            skip(f"{program} is not installed")
-
-
-def frames_in(log_path):
-    try:
-        with open(log_path) as log:
-            return sum(1 for line in log if line.endswith("\n"))
-    except FileNotFoundError:
-        return 0
-
-
-def wait_for_frames(log_path, count):
-    wait_for(lambda: frames_in(log_path) >= count, f"{count} frames shown")
-
-
-def wait_while_running(process, log_path, count, where):
-    """Until the crawl has shown `count` frames; one that ends meanwhile fails."""
-    try:
-        wait_for(lambda: frames_in(log_path) >= count or process.poll() is not None,
-                 f"frames {where}")
-    except Failure:
-        raise Failure(f"only {frames_in(log_path)} of {count} frames shown {where} after "
-                      f"{STARTUP_TIMEOUT} s") from None
-    if process.poll() is not None:
-        expect_exit(process, 0, None)
-        raise Failure("ended by itself")
-
-
-def frozen(pid):
-    """Holds the crawl still while a screenshot is taken."""
-    @contextlib.contextmanager
-    def held():
-        os.kill(pid, signal.SIGSTOP)
-        try:
-            wait_for(lambda: process_state(pid) == "T", "stopped process")
-            yield
-        finally:
-            os.kill(pid, signal.SIGCONT)
-    return held()
-
-
-def expect_exit(process, status, line):
-    try:
-        _, err = process.communicate(timeout=EXIT_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        raise Failure(f"still running {EXIT_TIMEOUT} s later")
-    lines = (err or b"").decode().splitlines()
-    print(f"status {process.returncode}, stderr: {lines}")
-    if process.returncode != status:
-        raise Failure(f"exit status {process.returncode}, not {status}")
-    check_lines(lines, line)
 
 
 # --- Wayland: weston -------------------------------------------------------
@@ -106,17 +48,20 @@ def private_runtime_dir(owner=None):
 
 
 @contextlib.contextmanager
-def weston(runtime, backend, display=None, shell="desktop"):
+def weston(runtime, backend, display=None, shell="desktop", settings=None):
+    """weston on the backend, its output WESTON_OUTPUT or as the weston.ini
+    `settings` has it, with the shell; yields it and its socket's name."""
     need("weston")
     socket = "adcrawl-test"
     env = user_environment(XDG_RUNTIME_DIR=runtime)
     if display is not None:
         env["DISPLAY"] = display
     width, height = WESTON_OUTPUT
+    output = ([f"--config={settings}"] if settings else
+              [f"--width={width}", f"--height={height}", "--idle-time=0"])
     process = subprocess.Popen(
-        ["weston", f"--backend={backend}-backend.so", f"--shell={shell}-shell.so",
-         f"--width={width}", f"--height={height}", f"--socket={socket}", "--idle-time=0"],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ["weston", f"--backend={backend}-backend.so", f"--shell={shell}-shell.so", *output,
+         f"--socket={socket}"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for(lambda: os.path.exists(os.path.join(runtime, socket)) or
                  process.poll() is not None, "weston socket")
@@ -127,10 +72,10 @@ def weston(runtime, backend, display=None, shell="desktop"):
         ended(process)
 
 
-def run_on_weston(adcrawl, runtime, socket, log_path, arguments=()):
+def run_on_weston(adcrawl, runtime, socket, log, arguments=(), **variables):
     # As from a terminal on a Wayland desktop: no DISPLAY.
     env = user_environment(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
-                           ADCRAWL_FRAME_LOG=log_path)
+                           ADCRAWL_FRAME_LOG=log.path, **variables)
     if "LSAN_OPTIONS" in env:
         # Mesa's EGL, which SDL loads for every Wayland window and unloads at
         # exit, leaves a block whose stack then names no module, which no
@@ -145,18 +90,13 @@ def seatless(drivers=None):
     dies by SIGSEGV: the crawl runs, and a signal ends it well. With drivers, a
     list with an empty entry, as a slip of the hand writes one: the entry names
     none, and the crawl runs on the next."""
-    def case(adcrawl, helpers, workdir):
-        log_path = os.path.join(workdir, "frames.log")
+    def case(tools, workdir):
+        log = FrameLog(os.path.join(workdir, "frames.log"))
         with private_runtime_dir() as runtime, weston(runtime, "headless") as (_, socket):
-            if drivers is None:
-                process = run_on_weston(adcrawl, runtime, socket, log_path)
-            else:
-                env = user_environment(XDG_RUNTIME_DIR=runtime, WAYLAND_DISPLAY=socket,
-                                       SDL_VIDEODRIVER=drivers, ADCRAWL_FRAME_LOG=log_path)
-                process = subprocess.Popen([adcrawl], env=env, stdout=subprocess.PIPE,
-                                           stderr=subprocess.PIPE)
+            driver = {} if drivers is None else {"SDL_VIDEODRIVER": drivers}
+            process = run_on_weston(tools.adcrawl, runtime, socket, log, **driver)
             try:
-                wait_while_running(process, log_path, 20, "on seatless weston")
+                wait_for_frames(process, log, 20, " on seatless weston")
                 process.send_signal(signal.SIGTERM)
                 expect_exit(process, 0, None)
             finally:
@@ -166,14 +106,14 @@ def seatless(drivers=None):
 
 def on_weston_with_seat(action, shell="desktop"):
     """weston on its X11 backend, which has the X server's keyboard and pointer."""
-    def case(adcrawl, helpers, workdir):
-        log_path = os.path.join(workdir, "frames.log")
+    def case(tools, workdir):
+        log = FrameLog(os.path.join(workdir, "frames.log"))
         with xvfb(SCREEN_24) as server, private_runtime_dir() as runtime, \
                 weston(runtime, "x11", server.display, shell) as (compositor, socket):
-            process = run_on_weston(adcrawl, runtime, socket, log_path)
+            process = run_on_weston(tools.adcrawl, runtime, socket, log)
             try:
-                wait_while_running(process, log_path, 70, "on weston")
-                action(process, compositor, server, helpers, log_path, workdir)
+                wait_for_frames(process, log, 70, " on weston")
+                action(process, compositor, server, tools, log, workdir)
             finally:
                 ended(process)
     return case
@@ -230,21 +170,26 @@ def compositor_stopped(number):
     return action
 
 
-def fills_the_kiosk(process, compositor, server, helpers, log_path, workdir):
-    """weston's kiosk shell makes the window cover its output: the picture fills
-    it at 4:3 between black bars. weston's output is a window on the X server."""
+def weston_output(server, pid):
+    """A screenshot of weston's output, a window on the X server, while the
+    program `pid` holds still."""
     env = user_environment(DISPLAY=server.display)
     tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
                           text=True, check=True, timeout=STARTUP_TIMEOUT).stdout
     outputs = [line.split()[0] for line in tree.splitlines() if "Weston Compositor" in line]
     if not outputs:
         raise Failure("no weston output window on the X server")
-    with frozen(process.pid):
-        shot = xwd(env, int(outputs[0], 16))
+    with frozen(pid):
+        return xwd(env, int(outputs[0], 16))
+
+
+def fills_the_kiosk(process, compositor, server, tools, log, workdir):
+    """weston's kiosk shell makes the window cover its output: the picture fills
+    it at 4:3 between black bars."""
+    shot = weston_output(server, process.pid)
     if shot[:2] != WESTON_OUTPUT:
         raise Failure(f"weston's output is {shot[0]} x {shot[1]}")
-    frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
-    check_picture(shot, frames, colours)
+    check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir))
     process.send_signal(signal.SIGTERM)
     expect_exit(process, 0, None)
 
@@ -261,41 +206,21 @@ transform=rotate-90
 PANEL_ROOM = 40  # weston's panel, along the top of the turned output
 
 
-def turned_output(adcrawl, helpers, workdir):
+def turned_output(tools, workdir):
     """On an output turned a quarter, the first window fits the output as it
     stands, not the monitor's mode: the whole picture shows."""
-    need("weston")
-    log_path = os.path.join(workdir, "frames.log")
+    log = FrameLog(os.path.join(workdir, "frames.log"))
     settings_path = os.path.join(workdir, "weston.ini")
     width, height = TURNED_MODE
     with open(settings_path, "w") as settings:
         settings.write(TURNED_SETTINGS.format(width=width, height=height))
-    with xvfb("1600x1200x24") as server, private_runtime_dir() as runtime:
-        socket = "adcrawl-turned"
-        compositor = subprocess.Popen(
-            ["weston", "--backend=x11-backend.so", f"--config={settings_path}",
-             f"--socket={socket}"],
-            env=user_environment(XDG_RUNTIME_DIR=runtime, DISPLAY=server.display),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        process = None
+    with xvfb("1600x1200x24") as server, private_runtime_dir() as runtime, \
+            weston(runtime, "x11", server.display, settings=settings_path) as (_, socket):
+        process = run_on_weston(tools.adcrawl, runtime, socket, log)
         try:
-            wait_for(lambda: os.path.exists(os.path.join(runtime, socket)) or
-                     compositor.poll() is not None, "weston socket")
-            if compositor.poll() is not None:
-                skip("weston's x11 backend did not start here")
-            process = run_on_weston(adcrawl, runtime, socket, log_path)
-            wait_for(lambda: frames_in(log_path) >= 70 or process.poll() is not None,
-                     "frames on weston")
-            if process.poll() is not None:
-                expect_exit(process, 0, None)
-                raise Failure("ended by itself")
-            env = user_environment(DISPLAY=server.display)
-            tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
-                                  text=True, check=True, timeout=STARTUP_TIMEOUT).stdout
-            output = next(line.split()[0] for line in tree.splitlines()
-                          if "Weston Compositor" in line)
-            with frozen(process.pid):
-                shot = xwd(env, int(output, 16))
+            wait_for_frames(process, log, 70, " on weston")
+            shot = weston_output(server, process.pid)
+
             # As the output stands: its top is the X window's left edge.
             def stood(x, y):
                 return shot.pixel(y, shot.height - 1 - x)
@@ -308,14 +233,11 @@ def turned_output(adcrawl, helpers, workdir):
                                 lambda x, y: stood(left + x, top + y), shot.visual_class)
             print(f"the window's picture: {window.width} x {window.height} at {left}, {top} "
                   f"on {shot.height} x {shot.width}")
-            frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
-            check_picture(window, frames, colours)
+            check_picture(window, reference_frames(tools.capture, 0, log.run(), workdir))
             process.send_signal(signal.SIGTERM)
             expect_exit(process, 0, None)
         finally:
-            if process is not None:
-                ended(process)
-            ended(compositor)
+            ended(process)
 
 
 # --- Kiosk: cage as an unprivileged user ------------------------------------
@@ -355,27 +277,6 @@ def unprivileged(adcrawl):
         yield Unprivileged(user, command, copy, sanitizer)
 
 
-def parse_ppm(data):
-    """Width, height and a function giving the (r, g, b) at a pixel of a binary PPM."""
-    fields, position = [], 0
-    while len(fields) < 4:
-        while data[position:position + 1].isspace():
-            position += 1
-        start = position
-        while not data[position:position + 1].isspace():
-            position += 1
-        fields.append(data[start:position])
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise Failure("grim wrote no 8-bit PPM")
-    width, height, start = int(fields[1]), int(fields[2]), position + 1
-
-    def pixel(x, y):
-        offset = start + 3 * (y * width + x)
-        return tuple(data[offset:offset + 3])
-
-    return Screenshot(width, height, pixel, TRUE_COLOR)  # grim's pixels are plain RGB
-
-
 def sanitizer_options(folder=None):
     """The sanitizer build's settings, for programs started with an environment
     of their own; with a folder, the suppression files they name are copies in it."""
@@ -399,33 +300,37 @@ def reachable_suppressions(variable, item, folder):
     return f"{name}={copy}"
 
 
-def child_named(parent, name):
-    for stat_path in glob.glob("/proc/[0-9]*/stat"):
-        try:
-            with open(stat_path) as stat:
-                fields = stat.read().rpartition(")")
-        except OSError:
-            continue
-        command = fields[0].partition("(")[2]
-        if command == name and int(fields[2].split()[1]) == parent:
-            return int(stat_path.split("/")[2])
-    return None
+def wlroots_environment(runtime, sanitizer):
+    """For a wlroots compositor on a headless output, with no input devices and no GPU."""
+    return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
+            "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
+            "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", **sanitizer}
+
+
+def wayland_socket(runtime):
+    """The name of the Wayland socket a compositor made in the runtime folder, or None."""
+    sockets = glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
+    return os.path.basename(sockets[0]) if sockets else None
+
+
+def grim(as_user, env, path):
+    """A screenshot of the compositor's whole output by grim, run as the user."""
+    subprocess.run([*as_user, "grim", "-t", "ppm", path], env=env, check=True,
+                   timeout=STARTUP_TIMEOUT)
+    with open(path, "rb") as shot:
+        return parse_ppm(shot.read())
 
 
 def cage(arguments, driver=None):
     """Without a driver named, the crawl runs in cage's Xwayland; with wayland
     named, as cage's own Wayland client."""
-    def case(adcrawl, helpers, workdir):
+    def case(tools, workdir):
         need("cage", "grim", "Xwayland")
-        with unprivileged(adcrawl) as (user, as_user, program, sanitizer), \
+        with unprivileged(tools.adcrawl) as (user, as_user, program, sanitizer), \
                 private_runtime_dir(user) as runtime:
-            log_path = os.path.join(runtime, "frames.log")
+            log = FrameLog(os.path.join(runtime, "frames.log"))
             status_path = os.path.join(runtime, "status")
-            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
-                   "XDG_RUNTIME_DIR": runtime, "ADCRAWL_FRAME_LOG": log_path,
-                   # A headless output, no input devices, no GPU.
-                   "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
-                   "WLR_RENDERER": "pixman", **sanitizer}
+            env = {**wlroots_environment(runtime, sanitizer), "ADCRAWL_FRAME_LOG": log.path}
             if driver is not None:
                 env["SDL_VIDEODRIVER"] = driver
             # cage ends with 0 whatever its client did: a shell keeps the status.
@@ -433,19 +338,19 @@ def cage(arguments, driver=None):
             env["ADCRAWL_STATUS"] = status_path
             # Into a file, since a pipe nobody reads till the end could fill and hold cage up.
             cage_log = os.path.join(runtime, "cage.log")
-            with open(cage_log, "wb") as log:
+            with open(cage_log, "wb") as said_by_cage:
                 compositor = subprocess.Popen([*as_user, "cage", "--", *client], env=env,
-                                              stdout=subprocess.DEVNULL, stderr=log)
+                                              stdout=subprocess.DEVNULL, stderr=said_by_cage)
 
             def ended_early():
-                with open(cage_log, errors="replace") as log:
-                    said = log.read()
+                with open(cage_log, errors="replace") as said_by_cage:
+                    said = said_by_cage.read()
                 if "No display available" in said:
                     skip("cage's Xwayland found no free X display number: other X servers "
                          "here hold :0 to :32")
                 return Failure("cage ended early: " + said)
             try:
-                wait_for(lambda: frames_in(log_path) >= 150 or compositor.poll() is not None,
+                wait_for(lambda: log.shown() >= 150 or compositor.poll() is not None,
                          "150 frames shown in cage")
                 if compositor.poll() is not None:
                     raise ended_early()
@@ -454,9 +359,7 @@ def cage(arguments, driver=None):
                 if crawl is None:
                     raise Failure("no adcrawl under cage")
                 shot_path = os.path.join(runtime, "shot.ppm")
-                sockets = glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
-                grim = [*as_user, "grim", "-t", "ppm", shot_path]
-                grim_env = {**env, "WAYLAND_DISPLAY": os.path.basename(sockets[0])}
+                grim_env = {**env, "WAYLAND_DISPLAY": wayland_socket(runtime)}
                 # cage's headless output, drawn without a GPU, repaints only on
                 # damage: a crawl held still for the screenshot would leave it
                 # showing an old or a blank buffer, and its Wayland clients'
@@ -465,24 +368,21 @@ def cage(arguments, driver=None):
                 # since the last one, until one shows a picture of the crawl.
                 deadline = time.monotonic() + STARTUP_TIMEOUT
                 for attempt in itertools.count(1):
-                    shown = frames_in(log_path)
-                    first = max(0, frames_run(log_path) - LAST_PICTURES)
-                    subprocess.run(grim, check=True, env=grim_env, timeout=STARTUP_TIMEOUT)
-                    with open(shot_path, "rb") as shot_file:
-                        shot = parse_ppm(shot_file.read())
+                    shown = log.shown()
+                    first = max(0, log.run() - LAST_PICTURES)
+                    shot = grim(as_user, grim_env, shot_path)
                     if shot[:2] != KIOSK_OUTPUT:
                         raise Failure(f"the output is {shot[0]} x {shot[1]}")
-                    frames, colours = headless_frames(helpers, first, frames_run(log_path),
-                                                      workdir)
+                    frames = reference_frames(tools.capture, first, log.run(), workdir)
                     try:
-                        check_picture(shot, frames, colours)
+                        check_picture(shot, frames)
                         break
                     except Failure as failure:
                         if time.monotonic() > deadline:
                             raise Failure(f"cage's output showed no picture of the crawl in "
                                           f"{attempt} screenshots over {STARTUP_TIMEOUT} s: "
                                           f"{failure}")
-                    wait_for(lambda: frames_in(log_path) > shown or compositor.poll() is not None,
+                    wait_for(lambda: log.shown() > shown or compositor.poll() is not None,
                              "frame shown after a screenshot")
                     if compositor.poll() is not None:
                         raise ended_early()
@@ -513,15 +413,13 @@ SWAY_SETTINGS = ("output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz scale 
                  "default_border none\n")
 
 
-def shown_shares(log_path, start):
+def shown_shares(log, start):
     """Of the pictures the program made after its `start`th, the share the
     compositor showed, in each second's worth of them: the program's own pace,
     whatever the machine's load, times a share gives the compositor's. A
     compositor that a loaded machine holds up takes fewer in some seconds; one
     that is handed every second picture takes half in all of them."""
-    with open(log_path) as log:
-        entries = [tuple(map(int, line.split())) for line in log if line.endswith("\n")]
-    made = [entry[2] for entry in entries if entry[2] > start]
+    made = [entry[2] for entry in log.entries() if entry[2] > start]
     shares = []
     for first in range(start, start + RATE_PICTURES, RATE_SPAN):
         shown = sum(1 for number in made if first < number <= first + RATE_SPAN)
@@ -534,14 +432,12 @@ def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_argu
                         scale=1):
     """cage or sway on a headless output of `size` refreshing `hz` times a
     second, as an unprivileged user, and the Wayland window in it: yields the
-    crawl, its frame log and what runs a program as that user."""
+    crawl, its frame log and what takes a screenshot into a file."""
     need(compositor, "grim")
     with unprivileged(adcrawl) as (user, as_user, program, sanitizer), \
             private_runtime_dir(user) as runtime:
-        log_path = os.path.join(runtime, "frames.log")
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
-               "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
-               "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman", **sanitizer}
+        log = FrameLog(os.path.join(runtime, "frames.log"))
+        env = wlroots_environment(runtime, sanitizer)
         if compositor == "sway":
             settings = os.path.join(runtime, "sway.conf")
             with open(settings, "w") as file:
@@ -554,18 +450,16 @@ def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_argu
                                   stderr=subprocess.DEVNULL)
         process = None
         try:
-            wait_for(lambda: glob.glob(os.path.join(runtime, "wayland-*[0-9]")) or
-                     server.poll() is not None, f"{compositor}'s socket")
+            wait_for(lambda: wayland_socket(runtime) or server.poll() is not None,
+                     f"{compositor}'s socket")
             if server.poll() is not None:
                 skip(f"{compositor} did not start here")
-            socket = os.path.basename(glob.glob(os.path.join(runtime, "wayland-*[0-9]"))[0])
-            env.update(WAYLAND_DISPLAY=socket, SDL_VIDEODRIVER="wayland")
+            env.update(WAYLAND_DISPLAY=wayland_socket(runtime), SDL_VIDEODRIVER="wayland")
             process = subprocess.Popen([*as_user, program, *adcrawl_arguments],
-                                       env={**env, "ADCRAWL_FRAME_LOG": log_path},
+                                       env={**env, "ADCRAWL_FRAME_LOG": log.path},
                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-            wait_while_running(process, log_path, 70, f"in {compositor}")
-            yield process, log_path, lambda *command: subprocess.run(
-                [*as_user, *command], env=env, check=True, timeout=STARTUP_TIMEOUT)
+            wait_for_frames(process, log, 70, f" in {compositor}")
+            yield process, log, lambda path: grim(as_user, env, path)
             process.send_signal(signal.SIGTERM)
             expect_exit(process, 0, None)
         finally:
@@ -581,12 +475,12 @@ def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_argu
 def picture_rate(compositor, hz):
     """The Wayland window on a headless output refreshing `hz` times a second:
     the compositor takes a picture at each refresh, up to the program's rate."""
-    def case(adcrawl, helpers, workdir):
-        with headless_compositor(adcrawl, compositor, hz) as (process, log_path, _):
-            start = last_made(log_path)
-            wait_for(lambda: last_made(log_path) >= start + RATE_PICTURES or
+    def case(tools, workdir):
+        with headless_compositor(tools.adcrawl, compositor, hz) as (process, log, _):
+            start = log.last_made()
+            wait_for(lambda: log.last_made() >= start + RATE_PICTURES or
                      process.poll() is not None, f"{RATE_PICTURES} pictures more")
-            rates = [share * PROGRAM_RATE for share in shown_shares(log_path, start)]
+            rates = [share * PROGRAM_RATE for share in shown_shares(log, start)]
             expected = min(hz, PROGRAM_RATE)
             best = max(rates, key=lambda rate: -abs(rate - expected))
             print(f"{compositor} at {hz} Hz: pictures a second at the program's pace, "
@@ -601,18 +495,14 @@ def picture_rate(compositor, hz):
 def fills_sway(size, arguments=(), scale=1):
     """In sway at `size`, borderless: the picture exact at its pixels' centres,
     and every pixel of the bars black (they are stretched from one pixel)."""
-    def case(adcrawl, helpers, workdir):
-        with headless_compositor(adcrawl, "sway", 60, size, arguments, scale) as \
-                (process, log_path, as_user):
-            shot_path = os.path.join(os.path.dirname(log_path), "shot.ppm")
+    def case(tools, workdir):
+        with headless_compositor(tools.adcrawl, "sway", 60, size, arguments, scale) as \
+                (process, log, screenshot):
             with frozen(process.pid):
-                as_user("grim", "-t", "ppm", shot_path)
-            with open(shot_path, "rb") as shot_file:
-                shot = parse_ppm(shot_file.read())
+                shot = screenshot(os.path.join(os.path.dirname(log.path), "shot.ppm"))
             if shot[:2] != size:
                 raise Failure(f"the output is {shot[0]} x {shot[1]}")
-            frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
-            check_picture(shot, frames, colours)
+            check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir))
             left, top, width, height = picture_rect(*size)
             lit = [(x, y) for y in range(size[1]) for x in range(size[0])
                    if not (left <= x < left + width and top <= y < top + height) and
@@ -623,74 +513,55 @@ def fills_sway(size, arguments=(), scale=1):
     return case
 
 
-def last_made(log_path):
-    try:
-        with open(log_path) as log:
-            lines = [line for line in log if line.endswith("\n")]
-    except FileNotFoundError:
-        return 0
-    return int(lines[-1].split()[2]) if lines else 0
-
-
 # --- One line of our own for every failure to find the display --------------
 
 def display_refused(variables, line):
     """No compositor reached: one line, exactly, and 1; libwayland's own line
     stays off standard error, and values from the environment are escaped."""
-    def case(adcrawl, helpers, workdir):
+    def case(tools, workdir):
         env = user_environment(**{key: value.replace("{folder}", workdir)
                                   for key, value in variables.items()})
-        process = subprocess.Popen([adcrawl], env=env, stdout=subprocess.PIPE,
+        process = subprocess.Popen([tools.adcrawl], env=env, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         try:
-            _, err = process.communicate(timeout=EXIT_TIMEOUT)
+            if expect_exit(process, 1, line) != [line]:
+                raise Failure(f"stderr is not {[line]}")
         finally:
             ended(process)
-        lines = err.decode().splitlines()
-        print(f"status {process.returncode}, stderr: {lines}")
-        if process.returncode != 1 or lines != [line]:
-            raise Failure(f"not status 1 and {[line]}")
     return case
 
 
 # --- Screensaver ------------------------------------------------------------
 
-def xwd(env, window):
-    dump = subprocess.run(["xwd", "-silent", "-id", str(window)], env=env, capture_output=True,
-                          timeout=STARTUP_TIMEOUT, check=True)
-    return parse_xwd(dump.stdout)
-
-
 def handed_over(arguments_for, variable_for=None, screen=SCREEN_24):
     """A window the test makes is handed over: by -window-id, or by
     XSCREENSAVER_WINDOW with -root. SIGTERM, as xscreensaver sends, ends it.
     The picture is exact at the pixels' centres, at the screen's depth."""
-    def case(adcrawl, helpers, workdir):
-        log_path = os.path.join(workdir, "frames.log")
+    def case(tools, workdir):
+        log = FrameLog(os.path.join(workdir, "frames.log"))
         with xvfb(screen) as server:
             windows = X11(server.display)
             try:
                 # White: the bars must be drawn, not left.
                 window = windows.make(40, 30, 900, 500, background=0xFFFFFF)
-                env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=log_path)
+                env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=log.path)
                 if variable_for is not None:
                     env["XSCREENSAVER_WINDOW"] = variable_for(window)
-                process = subprocess.Popen([adcrawl, *arguments_for(window)], env=env,
+                process = subprocess.Popen([tools.adcrawl, *arguments_for(window)], env=env,
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 try:
-                    wait_while_running(process, log_path, 150, "in the window handed over")
+                    wait_for_frames(process, log, 150, " in the window handed over")
                     # The screensaver's window may change its size (a new screen
                     # size): the picture follows it.
                     for size in ((900, 500), (500, 700)):
                         windows.resize(window, *size)
-                        wait_for_frames(log_path, frames_in(log_path) + 20)
+                        wait_for_frames(process, log, log.shown() + 20)
                         with frozen(process.pid):
                             shot = xwd(env, window)
                         if shot[:2] != size:
                             raise Failure(f"the window is {shot[0]} x {shot[1]}")
-                        frames, colours = headless_frames(helpers, 0, frames_run(log_path),
-                                                          workdir)
-                        check_picture(shot, frames, colours, exact=True)
+                        check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir),
+                                      exact=True)
                     process.send_signal(signal.SIGTERM)
                     expect_exit(process, 0, None)
                 finally:
@@ -702,20 +573,17 @@ def handed_over(arguments_for, variable_for=None, screen=SCREEN_24):
 
 def on_the_root(screen):
     """-root with no XSCREENSAVER_WINDOW draws on the screen itself, exact at its depth."""
-    def case(adcrawl, helpers, workdir):
-        log_path = os.path.join(workdir, "frames.log")
+    def case(tools, workdir):
+        log = FrameLog(os.path.join(workdir, "frames.log"))
         with xvfb(screen) as server:
-            env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=log_path)
-            process = subprocess.Popen([adcrawl, "-root"], env=env, stdout=subprocess.PIPE,
+            env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=log.path)
+            process = subprocess.Popen([tools.adcrawl, "-root"], env=env, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE)
             try:
-                wait_while_running(process, log_path, 150, "on the root window")
+                wait_for_frames(process, log, 150, " on the root window")
                 with frozen(process.pid):
-                    dump = subprocess.run(["xwd", "-silent", "-root"], env=env,
-                                          capture_output=True, timeout=STARTUP_TIMEOUT,
-                                          check=True)
-                frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
-                check_picture(parse_xwd(dump.stdout), frames, colours, exact=True)
+                    shot = xwd(env)
+                check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir), exact=True)
                 process.send_signal(signal.SIGTERM)
                 expect_exit(process, 0, None)
             finally:
@@ -726,13 +594,13 @@ def on_the_root(screen):
 def refused_window(arguments, variable, line, screen=SCREEN_24, make=None):
     """Refused in one line and 1; `make` makes the window, given the test's
     connection, and `arguments` may name it as WINDOW."""
-    def case(adcrawl, helpers, workdir):
+    def case(tools, workdir):
         with xvfb(screen) as server:
             windows = X11(server.display)
             try:
                 window = make(windows) if make else None
                 named = [hex(window) if word == "WINDOW" else word for word in arguments]
-                refused_with(adcrawl, server, named, variable, line)
+                refused_with(tools.adcrawl, server, named, variable, line)
             finally:
                 windows.close()
     return case
@@ -778,27 +646,27 @@ programs: "adcrawl" {adcrawl} -root \\n
 """
 
 
-def xscreensaver(adcrawl, helpers, workdir):
+def xscreensaver(tools, workdir):
     """xscreensaver, as an unprivileged user, starts the crawl in its window and stops it."""
     need("xscreensaver", "xscreensaver-command")
-    with unprivileged(adcrawl) as (user, as_user, program, sanitizer), xvfb(SCREEN_24) as server, \
-            private_runtime_dir(user) as home:
+    with unprivileged(tools.adcrawl) as (user, as_user, program, sanitizer), \
+            xvfb(SCREEN_24) as server, private_runtime_dir(user) as home:
         with open(os.path.join(home, ".xscreensaver"), "w") as settings:
             settings.write(XSCREENSAVER_SETTINGS.format(adcrawl=program))
         if user is not None:
             os.chown(os.path.join(home, ".xscreensaver"), user.pw_uid, user.pw_gid)
-        log_path = os.path.join(home, "frames.log")
+        log = FrameLog(os.path.join(home, "frames.log"))
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
-               "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log_path, **sanitizer}
+               "DISPLAY": server.display, "ADCRAWL_FRAME_LOG": log.path, **sanitizer}
         # Into a file, since a pipe read only at the end could fill and hold it up.
         saver_log = os.path.join(home, "xscreensaver.log")
-        with open(saver_log, "w") as log:
+        with open(saver_log, "w") as said_by_saver:
             saver = subprocess.Popen([*as_user, "xscreensaver", "-no-splash", "-verbose"],
-                                     env=env, stdout=log, stderr=subprocess.STDOUT)
+                                     env=env, stdout=said_by_saver, stderr=subprocess.STDOUT)
 
         def saver_said():
-            with open(saver_log, errors="replace") as log:
-                return log.read()
+            with open(saver_log, errors="replace") as said_by_saver:
+                return said_by_saver.read()
         try:
             command = [*as_user, "xscreensaver-command"]
             try:
@@ -810,16 +678,15 @@ def xscreensaver(adcrawl, helpers, workdir):
             if saver.poll() is not None:
                 raise Failure(f"xscreensaver ended with {saver.returncode}: {saver_said()}")
             subprocess.run([*command, "-activate"], env=env, check=True, capture_output=True)
-            wait_for(lambda: frames_in(log_path) >= 150, "frames from xscreensaver's adcrawl")
-            crawl, environment = crawl_logging_to(log_path)
+            wait_for(lambda: log.shown() >= 150, "frames from xscreensaver's adcrawl")
+            crawl, environment = crawl_logging_to(log.path)
             handed = [item for item in environment if item.startswith(b"XSCREENSAVER_WINDOW=")]
             if not handed:
                 raise Failure("xscreensaver handed no window over")
             window = int(handed[0].partition(b"=")[2], 0)
             with frozen(crawl):
                 shot = xwd({"DISPLAY": server.display, "PATH": env["PATH"]}, window)
-            frames, colours = headless_frames(helpers, 0, frames_run(log_path), workdir)
-            check_picture(shot, frames, colours)
+            check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir))
             subprocess.run([*command, "-deactivate"], env=env, check=True, capture_output=True)
             wait_for(lambda: not os.path.exists(f"/proc/{crawl}") or
                      process_state(crawl) == "Z", "the crawl stopped by xscreensaver")
@@ -904,10 +771,5 @@ CASES = {
 }
 
 
-def main(case, adcrawl, frames_helper):
-    with tempfile.TemporaryDirectory() as workdir:
-        CASES[case](adcrawl, Helpers(frames_helper), workdir)
-
-
 if __name__ == "__main__":
-    run_case(main)
+    run_cases(CASES)

@@ -2,14 +2,13 @@
 """Runs the real `adcrawl` window on a private Xvfb server and checks what it
 shows and how it ends, in an environment as a user's shell has it: no
 SDL_VIDEODRIVER, no XDG_RUNTIME_DIR, no Wayland.
-Usage: window_test.py CASE ADCRAWL HEADLESS_FRAMES ICON_PIXELS."""
+Usage: window_test.py --list | CASE ADCRAWL CAPTURE ICON_PIXELS."""
 
 import concurrent.futures
 import contextlib
 import dataclasses
 import os
 import random
-import re
 import resource
 import signal
 import stat
@@ -20,97 +19,16 @@ import time
 import types
 import typing
 
-from window_harness import (KEYCODE_A, STARTUP_TIMEOUT, X11, Failure, ended, run_case, skip,
-                            wait_for)
+from window_harness.cases import STARTUP_TIMEOUT, Failure, run_cases, skip, wait_for
+from window_harness.pictures import check_picture, reference_frames, xwd
+from window_harness.processes import (CANNOT_OPEN, LOST, FrameLog, check_running, ended,
+                                      expect_exit, finished, frozen, user_environment,
+                                      wait_for_frames)
+from window_harness.servers import SCREEN_24, unused_display, xvfb
+from window_harness.xlib import KEYCODE_A, X11
 
-SCREEN_24 = "1280x1024x24"
-# Only a guard against a hang: how soon the crawl ends is for the bench to show,
-# since a loaded machine or a sanitizer build can take seconds to exit.
-EXIT_TIMEOUT = 30.0
-DISPLAY_RANGE = (100, 800)  # below the numbers kept free for the no-server case
-DISPLAY_TRIES = 100
-SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
-CRAWL_ROWS = range(120, 200)
-COLOUR_TOLERANCE = 12
 # The program's, which it ignores: plain words, and dash-words after "--".
 IGNORED_ARGUMENTS = ["x", "7", "-", "foo", "--", "-x", "--fullscreen"]
-UNSET = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")
-
-
-def user_environment(**extra):
-    env = {key: value for key, value in os.environ.items() if key not in UNSET}
-    env.update(extra)
-    return env
-
-
-def frames_run(log_path):
-    """How many frames the program has drawn by the last picture shown, at
-    most: pictures that could not be shown in time were skipped, so a loaded
-    machine logs fewer lines than that."""
-    with open(log_path) as log:
-        retraces = [int(line.split()[0]) for line in log if line.endswith("\n")]
-    return retraces[-1] - retraces[0] + 1 if retraces else 0
-
-
-class Server:
-    """A private X server on a display number of its own.
-
-    Compositors elsewhere on the machine (cage's and weston's Xwayland) take the
-    lowest free number while starting, and may take the one a server picked
-    with -displayfd alone a moment before; numbers far above theirs avoid that.
-    A number whose lock another server holds makes Xvfb end at once: try the next.
-    A server of another mount namespace (a container) leaves no lock here but
-    holds the number's abstract socket, which clients try first: its numbers
-    are passed over too. It never resets: a server resets when its last client
-    leaves, refusing clients meanwhile, and a program that opens a connection
-    right after closing one (a probe at start) would meet that on a loaded
-    machine.
-    """
-
-    def __init__(self, screen):
-        """`screen`: the size of each X screen, apart by spaces."""
-        first = random.randrange(*DISPLAY_RANGE)
-        for number in range(first, first + DISPLAY_TRIES):
-            if number in abstract_displays():
-                continue
-            read_end, write_end = os.pipe()
-            self.process = subprocess.Popen(
-                ["Xvfb", f":{number}", "-displayfd", str(write_end),
-                 *[word for index, size in enumerate(screen.split())
-                   for word in ("-screen", str(index), size)],
-                 "-nolisten", "tcp", "-noreset"],
-                pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write_end)
-            with os.fdopen(read_end) as pipe:
-                started = pipe.readline().strip()
-            if started:
-                self.display = ":" + started
-                return
-            self.kill()
-        raise Failure("Xvfb did not start")
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
-
-
-def abstract_displays():
-    """The display numbers whose abstract sockets are taken in this network namespace."""
-    prefix = "@/tmp/.X11-unix/X"
-    with open("/proc/net/unix") as sockets:
-        return {int(name[len(prefix):]) for name in
-                (line.split()[-1] for line in sockets if prefix in line)
-                if name.startswith(prefix) and name[len(prefix):].isdigit()}
-
-
-@contextlib.contextmanager
-def xvfb(screen):
-    server = Server(screen)
-    try:
-        yield server
-    finally:
-        server.kill()
 
 
 def xdotool(env, *args):
@@ -128,13 +46,11 @@ class Run:
                  ignored=()):
         self.server = server
         self.message = message
-        self.log_path = os.path.join(workdir, "frames.log")
-        self.stdout_path = os.path.join(workdir, "stdout")
-        self.env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=self.log_path)
-        with open(self.stdout_path, "wb") as stdout:
-            self.process = subprocess.Popen([adcrawl, *arguments], env=self.env,
-                                            stdout=stdout, stderr=subprocess.PIPE,
-                                            preexec_fn=lambda: starting(closed, ignored))
+        self.log = FrameLog(os.path.join(workdir, "frames.log"))
+        self.env = user_environment(DISPLAY=server.display, ADCRAWL_FRAME_LOG=self.log.path)
+        self.process = subprocess.Popen([adcrawl, *arguments], env=self.env,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        preexec_fn=lambda: starting(closed, ignored))
         self.window = self.find_window() if find else None
 
     def xdotool(self, *args):
@@ -144,8 +60,9 @@ class Run:
         deadline = time.monotonic() + STARTUP_TIMEOUT
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
+                _, err = finished(self.process)
                 raise Failure(f"adcrawl ended early: {self.process.returncode}, "
-                              f"stderr: {self.process.stderr.read().decode()}")
+                              f"stderr: {err.decode(errors='replace')}")
             found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^adcrawl$"],
                                    env=self.env, capture_output=True, text=True)
             if found.stdout.split():
@@ -154,28 +71,10 @@ class Run:
         raise Failure(f"no window appeared after {STARTUP_TIMEOUT} s")
 
     def frames_shown(self):
-        with open(self.log_path) as log:
-            return sum(1 for line in log if line.endswith("\n"))
-
-    def frames_run(self):
-        return frames_run(self.log_path)
-
-    def check_running(self):
-        """A run that ended is a failure of its own, not a picture that stalled."""
-        if self.process.poll() is not None:
-            raise Failure(f"adcrawl ended after {self.frames_shown()} frames: status "
-                          f"{self.process.returncode}, stderr: "
-                          f"{self.process.stderr.read().decode().splitlines()}")
+        return self.log.shown()
 
     def wait_for_frames(self, count):
-        try:
-            wait_for(lambda: self.frames_shown() >= count or self.process.poll() is not None,
-                     f"{count} frames shown")
-        except Failure:
-            raise Failure(f"only {self.frames_shown()} of {count} frames shown after "
-                          f"{STARTUP_TIMEOUT} s") from None
-        if self.frames_shown() < count:
-            self.check_running()
+        wait_for_frames(self.process, self.log, count)
 
     def placement(self):
         """The window's X, Y, WIDTH and HEIGHT."""
@@ -192,34 +91,11 @@ class Run:
     def screenshot(self):
         # xwd reads a window of another visual than the screen's in pieces, over
         # many frames: adcrawl holds still meanwhile.
-        self.process.send_signal(signal.SIGSTOP)
-        try:
-            wait_for(lambda: process_state(self.process.pid) == "T", "stopped adcrawl")
-            dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.env,
-                                  capture_output=True, timeout=STARTUP_TIMEOUT, check=True)
-        finally:
-            self.process.send_signal(signal.SIGCONT)
-        return parse_xwd(dump.stdout)
+        with frozen(self.process.pid):
+            return xwd(self.env, self.window)
 
-    def expect_exit(self, status, line, timeout=EXIT_TIMEOUT):
-        """The exit status, and on stderr nothing or one line starting with `line`."""
-        started = time.monotonic()
-        try:
-            self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            raise Failure(f"still running {timeout} s later")
-        elapsed = time.monotonic() - started
-        # A case that closed the reader's end expects silence.
-        stderr = self.process.stderr
-        lines = [] if stderr.closed else stderr.read().decode().splitlines()
-        print(f"status {self.process.returncode} after {elapsed:.3f} s, stderr: {lines}")
-        if self.process.returncode != status:
-            raise Failure(f"exit status {self.process.returncode}, not {status}")
-        check_lines(lines, line)
-        with open(self.stdout_path, "rb") as stdout:
-            if stdout.read():
-                raise Failure("something was written on stdout")
+    def expect_exit(self, status, line):
+        expect_exit(self.process, status, line)
 
     def stop(self):
         ended(self.process)
@@ -233,192 +109,14 @@ def starting(closed, ignored):
         signal.signal(number, signal.SIG_IGN)
 
 
-def process_state(pid):
-    with open(f"/proc/{pid}/stat") as stat:
-        return stat.read().rpartition(")")[2].split()[0]
 
-
-def check_lines(lines, line):
-    if line is None and lines:
-        raise Failure("stderr is not empty")
-    if line is not None and (len(lines) != 1 or not lines[0].startswith(line)):
-        raise Failure(f"stderr is not one line starting with {line!r}")
-
-
-TRUE_COLOR, DIRECT_COLOR = 4, 5
-VISUAL_CLASSES = {0: "StaticGray", 1: "GrayScale", 2: "StaticColor", 3: "PseudoColor",
-                  TRUE_COLOR: "TrueColor", DIRECT_COLOR: "DirectColor"}
-
-
-def eight_bit_channels(colour):
-    return colour
-
-
-class Screenshot(typing.NamedTuple):
-    width: int
-    height: int
-    pixel: typing.Callable  # (x, y) -> 8-bit (r, g, b), read as a viewer of the dump reads it
-    visual_class: int
-    # 8-bit (r, g, b) -> as the window's channels hold and show it
-    held: typing.Callable = eight_bit_channels
-
-
-def parse_xwd(data):
-    """The dump of a window. A DirectColor window's pixels are read through
-    its colour map, as viewers and servers that install it read them."""
-    header = struct.unpack(">25I", data[:100])
-    header_size, width, height = header[0], header[4], header[5]
-    byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
-    visual_class, masks, colours = header[13], header[14:17], header[19]
-    colour_map = [struct.unpack_from(">I3H", data, header_size + 12 * index)[1:]
-                  for index in range(colours)]
-    # xwd composes windows of several visuals into 24-bit pixels of 32 bits.
-    formats = {32: ("I", 4), 24: ("I", 4), 16: ("H", 2)}
-    if bits_per_pixel not in formats:
-        raise Failure(f"unexpected screenshot depth {bits_per_pixel}")
-    start = header_size + colours * 12
-    code, size = formats[bits_per_pixel]
-    pixel_format = ("<" if byte_order == 0 else ">") + code
-    shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
-    tops = [mask >> shift for mask, shift in zip(masks, shifts)]
-
-    def pixel(x, y):
-        (value,) = struct.unpack_from(pixel_format, data, start + y * bytes_per_line + x * size)
-        levels = [(value & mask) >> shift for mask, shift in zip(masks, shifts)]
-        if visual_class == DIRECT_COLOR:
-            return tuple(colour_map[level][channel] >> 8 for channel, level in enumerate(levels))
-        return tuple(level * 255 // top for level, top in zip(levels, tops))
-
-    def held(colour):
-        # Fewer bits a channel keep the top ones; more repeat the top ones below.
-        def level_held(level, bits):
-            if bits <= 8:
-                return level >> (8 - bits)
-            return level << (bits - 8) | level >> (16 - bits)
-        return tuple(level_held(level, top.bit_length()) * 255 // top
-                     for level, top in zip(colour, tops))
-
-    return Screenshot(width, height, pixel, visual_class, held)
-
-
-def picture_rect(width, height):
-    """Where a 4:3 picture sits in the window, centred between black bars."""
-    if width * 3 <= height * 4:
-        w, h = width, width * 3 // 4
-    else:
-        w, h = height * 4 // 3, height
-    return (width - w) // 2, (height - h) // 2, w, h
-
-
-def headless_frames(helpers, first, last, workdir, message=None):
-    path = os.path.join(workdir, "headless")
-    subprocess.run([helpers.frames, str(first), str(last), path, *([message] if message else [])],
-                   check=True, timeout=300)
-    with open(path, "rb") as dump:
-        data = dump.read()
-    palette = [level << 2 | level >> 4 for level in data[:768]]
-    colours = [tuple(palette[3 * i:3 * i + 3]) for i in range(256)]
-    size = SCREEN_WIDTH * SCREEN_HEIGHT
-    frames = {first + n: data[768 + n * size:768 + (n + 1) * size]
-              for n in range((len(data) - 768) // size)}
-    return frames, colours
-
-
-def close(a, b, tolerance=COLOUR_TOLERANCE):
-    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
-
-
-BLACK = (0, 0, 0)
-
-
-class Misses(typing.NamedTuple):
-    crawl: int  # samples that show neither frame, in the crawl
-    other: int  # and elsewhere
-    lit: int  # samples lit in both frames: stars and text
-    lit_missed: int  # of those, samples that show neither frame
-
-    def total(self):
-        return self.crawl + self.other
-
-
-def misses(samples, pair, colours, tolerance=COLOUR_TOLERANCE):
-    """Samples that show neither frame of the pair. The picture is mostly
-    black, so a black screen misses few samples: its lit ones are counted apart."""
-    crawl = other = lit = lit_missed = 0
-    for (x, y), seen in samples.items():
-        offset = y * SCREEN_WIDTH + x
-        expected = [colours[frame[offset]] for frame in pair]
-        shown = any(close(seen, colour, tolerance) for colour in expected)
-        if not any(close(colour, BLACK) for colour in expected):
-            lit += 1
-            lit_missed += not shown
-        if not shown:
-            if y in CRAWL_ROWS:
-                crawl += 1
-            else:
-                other += 1
-    return Misses(crawl, other, lit, lit_missed)
-
-
-def check_picture(shot, frames, colours, exact=False):
-    """The window shows one of the frames, at 4:3 between black bars; `exact`:
-    every source pixel's centre in the exact colour, as the window's depth holds it."""
-    width, height, pixel, visual_class, held = shot
-    if exact:
-        colours = [held(colour) for colour in colours]
-    print(f"visual class {VISUAL_CLASSES.get(visual_class, visual_class)}")
-    if visual_class != TRUE_COLOR:
-        raise Failure("the window's visual is not TrueColor")
-    left, top, w, h = picture_rect(width, height)
-    samples = {}
-    for y in range(SCREEN_HEIGHT):
-        for x in range(SCREEN_WIDTH):
-            samples[x, y] = pixel(left + (2 * x + 1) * w // (2 * SCREEN_WIDTH),
-                                  top + (2 * y + 1) * h // (2 * SCREEN_HEIGHT))
-    # Without a vsync lock a screenshot may catch the window between two frames.
-    # Pairs are ranked on a sparse grid and then counted whole: a few, and every
-    # one the grid cannot tell from the best. Frames far apart can look alike on
-    # the grid, so of those the latest, the likeliest shown, come first.
-    sparse = {key: value for key, value in samples.items() if key[0] % 4 == 0 and key[1] % 4 == 0}
-    pairs = {number: (frames[number], frames[number + 1]) for number in sorted(frames)[:-1]}
-    ranks = {number: misses(sparse, pair, colours).total() for number, pair in pairs.items()}
-    ranked = sorted(pairs, key=lambda number: (ranks[number], -number))
-    tolerance = 0 if exact else COLOUR_TOLERANCE
-    best = None
-    for place, number in enumerate(ranked):
-        if place >= 3 and ranks[number] > ranks[ranked[0]]:
-            break
-        found = misses(samples, pairs[number], colours, tolerance)
-        if best is None or found.total() < best[1].total():
-            best = number, found
-        if found.total() == 0:
-            break
-    number, found = best
-    crawl_misses, other_misses = found.crawl, found.other
-    crawl_samples = SCREEN_WIDTH * len(CRAWL_ROWS)
-    other_samples = SCREEN_WIDTH * SCREEN_HEIGHT - crawl_samples
-    print(f"{width} x {height}: frames {number}, {number + 1} of {min(frames)}..{max(frames)}, "
-          f"misses {crawl_misses}/{crawl_samples} in the crawl, "
-          f"{other_misses}/{other_samples} elsewhere, {found.lit_missed}/{found.lit} lit")
-    if exact and crawl_misses + other_misses > 0:
-        raise Failure("the window does not show the program's pixels exactly at their centres")
-    if crawl_misses > crawl_samples // 50 or other_misses > other_samples // 200:
-        raise Failure("the window does not show the program's picture")
-    if found.lit_missed > found.lit // 10:
-        raise Failure("the window does not show the picture's stars and text")
-    bars = [(x, y) for y in range(0, height, 7) for x in range(0, width, 7)
-            if not (left <= x < left + w and top <= y < top + h)]
-    if any(pixel(x, y) != BLACK for x, y in bars):
-        raise Failure("the bars around the picture are not black")
-
-
-def check_shows_the_crawl(run, helpers, workdir, exact=False):
+def check_shows_the_crawl(run, tools, workdir, exact=False):
     run.wait_for_frames(150)
     shot = run.screenshot()
     # A picture shown late is logged at two retraces, and a display may lag, so
     # every crawl frame so far is a candidate.
-    frames, colours = headless_frames(helpers, 0, run.frames_run(), workdir, run.message)
-    check_picture(shot, frames, colours, exact)
+    frames = reference_frames(tools.capture, 0, run.log.run(), workdir, run.message)
+    check_picture(shot, frames, exact)
     return shot
 
 
@@ -435,14 +133,14 @@ def with_x11(run, action):
         x11.close()
 
 
-def check_icon(run, helpers, workdir):
+def check_icon(run, tools, workdir):
     """The window's icon is the icon library's, pixel for pixel."""
     items = with_x11(run, lambda x11: x11.cardinals(int(run.window), "_NET_WM_ICON"))
     if len(items) < 2:
         raise Failure("the window has no icon")
     width, height = items[0], items[1]
     path = os.path.join(workdir, "icon")
-    subprocess.run([helpers.icon, str(width), path], check=True, timeout=STARTUP_TIMEOUT)
+    subprocess.run([tools.icon_pixels, str(width), path], check=True, timeout=STARTUP_TIMEOUT)
     with open(path, "rb") as dump:
         rgba = dump.read()
     expected = [a << 24 | r << 16 | g << 8 | b
@@ -455,43 +153,43 @@ def check_icon(run, helpers, workdir):
 
 # What a case does once the window shows the crawl, and how adcrawl then ends.
 
-def shows_picture(run, helpers, workdir):
-    check_shows_the_crawl(run, helpers, workdir)
+def shows_picture(run, tools, workdir):
+    check_shows_the_crawl(run, tools, workdir)
     press_key(run)
 
 
-def shows_picture_at_any_size(run, helpers, workdir):
-    width, height, *_ = check_shows_the_crawl(run, helpers, workdir)
+def shows_picture_at_any_size(run, tools, workdir):
+    width, height, *_ = check_shows_the_crawl(run, tools, workdir)
     if (width, height) != (1280, 960):
         raise Failure(f"default window size {width} x {height}")
-    check_icon(run, helpers, workdir)
+    check_icon(run, tools, workdir)
     for size in ((1200, 480), (640, 900)):
         run.xdotool("windowsize", "--sync", run.window, *map(str, size))
         run.wait_for_frames(run.frames_shown() + 10)
-        width, height, *_ = check_shows_the_crawl(run, helpers, workdir)
+        width, height, *_ = check_shows_the_crawl(run, tools, workdir)
         if (width, height) != size:
             raise Failure(f"resized window is {width} x {height}")
     press_key(run)
 
 
-def shows_own_message(run, helpers, workdir):
+def shows_own_message(run, tools, workdir):
     """The own message, which the built-in one's frames do not match."""
-    shot = check_shows_the_crawl(run, helpers, workdir)
-    frames, colours = headless_frames(helpers, 0, run.frames_run(), workdir)
+    shot = check_shows_the_crawl(run, tools, workdir)
+    frames = reference_frames(tools.capture, 0, run.log.run(), workdir)
     try:
-        check_picture(shot, frames, colours)
+        check_picture(shot, frames)
     except Failure:
         press_key(run)
         return
     raise Failure("the window shows the built-in message")
 
 
-def exact_below_twice(run, helpers, workdir):
+def exact_below_twice(run, tools, workdir):
     """Sizes from 1x to 2x, where every pixel would be a blend without care."""
     for size in ((638, 479), (400, 300), (533, 400), (320, 240), (321, 241)):
         run.xdotool("windowsize", "--sync", run.window, *map(str, size))
         run.wait_for_frames(run.frames_shown() + 10)
-        width, height, *_ = check_shows_the_crawl(run, helpers, workdir, exact=True)
+        width, height, *_ = check_shows_the_crawl(run, tools, workdir, exact=True)
         if (width, height) != size:
             raise Failure(f"resized window is {width} x {height}")
     press_key(run)
@@ -503,20 +201,20 @@ SMALLEST, LARGEST = (320, 240), (1280, 960)
 LARGE = (640, 480)  # from here up a new surface takes long enough to be resized again meanwhile
 
 
-def resized_often(run, helpers, workdir):
+def resized_often(run, tools, workdir):
     """Resized a thousand times at random moments, the window goes on showing
     the crawl, exact at its last size."""
     x11 = X11(run.server.display)
     try:
         for _ in range(RESIZES):
-            run.check_running()
+            check_running(run.process, run.log)
             size = [random.randint(low, high) for low, high in zip(LARGE, LARGEST)]
             x11.resize(int(run.window), *size)
             time.sleep(random.uniform(0, RESIZE_PAUSE))
     finally:
         x11.close()
     run.wait_for_frames(run.frames_shown() + 10)
-    width, height, *_ = check_shows_the_crawl(run, helpers, workdir, exact=True)
+    width, height, *_ = check_shows_the_crawl(run, tools, workdir, exact=True)
     print(f"{RESIZES} resizes, the last to {width} x {height}")
     if [width, height] != size:
         raise Failure(f"the window is {width} x {height}, not {size[0]} x {size[1]}")
@@ -548,7 +246,7 @@ def on_screen(values, screen):
 
 def leaves_fullscreen(screen, windowed):
     """Started in fullscreen, a double-click gives the default window, on screen."""
-    def action(run, helpers, workdir):
+    def action(run, tools, workdir):
         before = settled_placement(run)
         print(f"fullscreen: {before}")
         double_click(run)
@@ -560,7 +258,7 @@ def leaves_fullscreen(screen, windowed):
     return action
 
 
-def returns_from_fullscreen(run, helpers, workdir):
+def returns_from_fullscreen(run, tools, workdir):
     """Into fullscreen and out again: the window's size and place as before."""
     run.xdotool("windowmove", "--sync", run.window, "30", "10")  # frame and all on screen
     before = settled_placement(run)
@@ -575,7 +273,7 @@ def returns_from_fullscreen(run, helpers, workdir):
     press_key(run)
 
 
-def toggles_alone(run, helpers, workdir):
+def toggles_alone(run, tools, workdir):
     """With no window manager a double-click covers the screen as --fullscreen
     does, the picture laid out for it, and a second one gives the window back."""
     before = settled_placement(run)
@@ -584,32 +282,32 @@ def toggles_alone(run, helpers, workdir):
     print(f"before {before}, after a double-click {during}")
     if (during["X"], during["Y"], during["WIDTH"], during["HEIGHT"]) != (0, 0, 1280, 1024):
         raise Failure("the double-click did not cover the screen")
-    check_shows_the_crawl(run, helpers, workdir, exact=True)
+    check_shows_the_crawl(run, tools, workdir, exact=True)
     time.sleep(1)  # two double-clicks, not one quadruple click
     double_click(run)
     after = settled_placement(run)
     if after != before:
         raise Failure(f"the window did not come back: {after}")
-    check_shows_the_crawl(run, helpers, workdir, exact=True)
+    check_shows_the_crawl(run, tools, workdir, exact=True)
     press_key(run)
 
 
-def covers_the_screen(run, helpers, workdir):
+def covers_the_screen(run, tools, workdir):
     run.wait_for_frames(20)
     if run.geometry() != (1280, 1024):
         raise Failure(f"fullscreen window is {run.geometry()}")
-    shows_picture(run, helpers, workdir)
+    shows_picture(run, tools, workdir)
 
 
 def key(name):
-    def action(run, helpers, workdir):
+    def action(run, tools, workdir):
         run.wait_for_frames(20)
         press_key(run, name)
     return action
 
 
 def send_signal(number):
-    def action(run, helpers, workdir):
+    def action(run, tools, workdir):
         run.wait_for_frames(20)
         run.process.send_signal(number)
     return action
@@ -617,7 +315,7 @@ def send_signal(number):
 
 def ignored_signal(number):
     """A signal ignored when adcrawl started: the crawl goes on, and a key ends it."""
-    def action(run, helpers, workdir):
+    def action(run, tools, workdir):
         run.wait_for_frames(20)
         run.process.send_signal(number)
         run.wait_for_frames(run.frames_shown() + 20)
@@ -625,17 +323,17 @@ def ignored_signal(number):
     return action
 
 
-def close_request(run, helpers, workdir):
+def close_request(run, tools, workdir):
     run.wait_for_frames(20)
     with_x11(run, lambda x11: x11.send_delete_window(int(run.window)))
 
 
-def window_destroyed(run, helpers, workdir):
+def window_destroyed(run, tools, workdir):
     run.wait_for_frames(20)
     run.xdotool("windowclose", run.window)
 
 
-def window_destroyed_unread(run, helpers, workdir):
+def window_destroyed_unread(run, tools, workdir):
     """The lost-display line goes to a pipe whose reader is gone."""
     run.wait_for_frames(20)
     run.process.stderr.close()
@@ -643,7 +341,7 @@ def window_destroyed_unread(run, helpers, workdir):
 
 
 def fits_the_screen(size):
-    def action(run, helpers, workdir):
+    def action(run, tools, workdir):
         run.wait_for_frames(20)
         values = run.placement()
         print(f"window {values['WIDTH']} x {values['HEIGHT']} at {values['X']}, {values['Y']}")
@@ -655,7 +353,7 @@ def fits_the_screen(size):
 
 def server_stopped(number):
     """The server stops answering (SIGSTOP), then the signal comes."""
-    def action(run, helpers, workdir):
+    def action(run, tools, workdir):
         run.wait_for_frames(20)
         run.server.process.send_signal(signal.SIGSTOP)
         time.sleep(0.5)  # adcrawl now waits on the server
@@ -663,7 +361,7 @@ def server_stopped(number):
     return action
 
 
-def server_killed(run, helpers, workdir):
+def server_killed(run, tools, workdir):
     run.wait_for_frames(20)
     run.server.kill()
 
@@ -680,8 +378,18 @@ class WindowCase:
     message: typing.Optional[str] = None  # a message file's text, named by MESSAGE in arguments
     window_manager: bool = False  # openbox on the server first
 
+    def __call__(self, tools, workdir):
+        with xvfb(self.screen) as server, window_manager(server, self.window_manager):
+            arguments, message = with_message_file(self.arguments, self.message, workdir)
+            run = Run(tools.adcrawl, server, arguments, workdir, self.closed, message,
+                      ignored=self.ignored)
+            try:
+                self.action(run, tools, workdir)
+                run.expect_exit(self.status, self.line)
+            finally:
+                run.stop()
 
-LOST = "adcrawl: lost the display: "
+
 MESSAGE = "{message}"
 # Dense rows from the first one on, far from the built-in message in any frame.
 OWN_MESSAGE = "".join(["abcdefghij\r\n", "0123456789\r\n", "KLMNOPQRST\r\n", "\r\n"] * 20)
@@ -777,19 +485,6 @@ def window_manager(server, wanted):
         manager.wait()
 
 
-def run_window_case(case, adcrawl, helpers):
-    with tempfile.TemporaryDirectory() as workdir, xvfb(case.screen) as server, \
-            window_manager(server, case.window_manager):
-        arguments, message = with_message_file(case.arguments, case.message, workdir)
-        run = Run(adcrawl, server, arguments, workdir, case.closed, message,
-                  ignored=case.ignored)
-        try:
-            case.action(run, helpers, workdir)
-            run.expect_exit(case.status, case.line)
-        finally:
-            run.stop()
-
-
 # Runs that open no window: the display, if any, is "none", "empty", "unused"
 # (a number no server has) or a screen; stdout must match `output`, or is a
 # full device of the test's own.
@@ -804,8 +499,17 @@ class PlainCase:
     stdout: str = "pipe"  # or "full" (a full device), "closed"
     message: typing.Optional[str] = None  # as in WindowCase
 
+    def __call__(self, tools, workdir):
+        if self.display in PLAIN_DISPLAYS:
+            run_plain(tools.adcrawl, self, PLAIN_DISPLAYS[self.display](), workdir)
+            return
+        with xvfb(self.display) as server:
+            run_plain(tools.adcrawl, self, server.display, workdir)
 
-CANNOT_OPEN = "adcrawl: cannot open a display: "
+
+PLAIN_DISPLAYS = {"none": lambda: None, "empty": lambda: "", "unused": unused_display}
+
+
 HELP = r"Usage: adcrawl .*--fullscreen"
 VERSION = r"adcrawl \d+\.\d+\.\d+\n\Z"
 CANNOT_WRITE = "adcrawl: cannot write standard output: No space left on device"
@@ -869,15 +573,6 @@ PLAIN_CASES = {
 }
 
 
-def unused_display():
-    taken = abstract_displays()
-    for number in range(900, 1000):
-        if number not in taken and not any(os.path.exists(path) for path in
-                                           (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock")):
-            return f":{number}"
-    raise Failure("no unused display number")
-
-
 @contextlib.contextmanager
 def standard_output(case):
     """A pipe, none, or a full device made in a folder of the test's own."""
@@ -895,45 +590,21 @@ def standard_output(case):
             yield device
 
 
-def run_plain(adcrawl, case, display):
-    with tempfile.TemporaryDirectory() as workdir:
-        arguments, message = with_message_file(case.arguments, case.message, workdir)
-        line = case.line.replace(MESSAGE, message) if message else case.line
-        run_plain_with(adcrawl, dataclasses.replace(case, arguments=arguments, line=line), display)
-
-
-def run_plain_with(adcrawl, case, display):
+def run_plain(adcrawl, case, display, workdir):
     env = user_environment() if display is None else user_environment(DISPLAY=display)
+    arguments, message = with_message_file(case.arguments, case.message, workdir)
+    line = case.line.replace(MESSAGE, message) if message else case.line
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    started = time.monotonic()
     with standard_output(case) as stdout:
         closed = (lambda: os.close(1)) if case.stdout == "closed" else None
-        result = subprocess.run([adcrawl, *case.arguments], env=env, stdout=stdout,
-                                stderr=subprocess.PIPE, timeout=STARTUP_TIMEOUT,
-                                preexec_fn=closed)
-    elapsed = time.monotonic() - started
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
-    lines = result.stderr.decode().splitlines()
-    print(f"status {result.returncode} after {elapsed:.3f} s ({cpu:.3f} s CPU), stderr: {lines}")
-    if result.returncode != case.status:
-        raise Failure(f"exit status {result.returncode}, not {case.status}")
-    check_lines(lines, case.line)
-    output = (result.stdout or b"").decode()
-    if not re.match(case.output, output, re.DOTALL) or (not case.output and output):
-        raise Failure(f"unexpected stdout: {output!r}")
-
-
-def run_plain_case(case, adcrawl):
-    if case.display == "none":
-        run_plain(adcrawl, case, None)
-    elif case.display == "empty":
-        run_plain(adcrawl, case, "")
-    elif case.display == "unused":
-        run_plain(adcrawl, case, unused_display())
-    else:
-        with xvfb(case.display) as server:
-            run_plain(adcrawl, case, server.display)
+        process = subprocess.Popen([adcrawl, *arguments], env=env, stdout=stdout,
+                                   stderr=subprocess.PIPE, preexec_fn=closed)
+    try:
+        expect_exit(process, case.status, line, case.output, timeout=STARTUP_TIMEOUT)
+    finally:
+        ended(process)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        print(f"{after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime:.3f} s CPU")
 
 
 def server_killed_starting(adcrawl):
@@ -946,7 +617,7 @@ def server_killed_starting(adcrawl):
             time.sleep(delay / 1000)
             server.kill()
             try:
-                out, err = process.communicate(timeout=STARTUP_TIMEOUT)
+                out, err = finished(process, STARTUP_TIMEOUT)
             finally:
                 ended(process)
         lines = err.decode().splitlines()
@@ -1027,16 +698,10 @@ def stopped_server_starting(adcrawl):
             try:
                 time.sleep(1)
                 process.send_signal(number)
-                started = time.monotonic()
-                out, err = process.communicate(timeout=EXIT_TIMEOUT)
+                print(f"{number.name}:")
+                expect_exit(process, 1, CANNOT_OPEN)
             finally:
                 ended(process)
-        lines = err.decode().splitlines()
-        print(f"{number.name}: status {process.returncode} after "
-              f"{time.monotonic() - started:.3f} s, stderr: {lines}")
-        if process.returncode != 1 or out:
-            raise Failure(f"exit status {process.returncode}, not 1, or output on stdout")
-        check_lines(lines, CANNOT_OPEN)
 
 
 STARTS = 40
@@ -1075,16 +740,16 @@ def resized_starting(adcrawl):
     print(f"{STARTS} starts: each showed the crawl after its resize and ended on a key")
 
 
-def named_screen(adcrawl, helpers):
+def named_screen(tools, workdir):
     """DISPLAY=:n.1: the window opens on the server's second screen, sized for it."""
-    with tempfile.TemporaryDirectory() as workdir, xvfb(f"{SCREEN_24} 1024x768x24") as server:
-        run = Run(adcrawl, types.SimpleNamespace(display=server.display + ".1"), [], workdir)
+    with xvfb(f"{SCREEN_24} 1024x768x24") as server:
+        run = Run(tools.adcrawl, types.SimpleNamespace(display=server.display + ".1"), [], workdir)
         try:
             values = run.placement()
             print(f"on {run.env['DISPLAY']}: {values}")
             if values["SCREEN"] != 1 or (values["WIDTH"], values["HEIGHT"]) != (960, 720):
                 raise Failure("the window is not 960 x 720 on screen 1")
-            check_shows_the_crawl(run, helpers, workdir)
+            check_shows_the_crawl(run, tools, workdir)
             press_key(run)
             run.expect_exit(0, None)
         finally:
@@ -1110,22 +775,6 @@ def waits_in_read(pid, fd):
     return len(fields) > 1 and fields[0] == "0" and int(fields[1], 16) == fd
 
 
-def wait_until(check, what):
-    deadline = time.monotonic() + STARTUP_TIMEOUT
-    while not check():
-        if time.monotonic() > deadline:
-            raise Failure(f"{what} did not happen")
-        time.sleep(0.001)
-
-
-def expect_quiet_exit(process, status, what):
-    out, err = process.communicate(timeout=EXIT_TIMEOUT)
-    lines = err.decode().splitlines()
-    print(f"{what}: status {process.returncode}, stderr: {lines}")
-    if process.returncode != status or out or lines:
-        raise Failure(f"{what}: status {process.returncode}, not {status} and silence")
-
-
 def signal_reading_message(adcrawl):
     """A stop signal while --message - waits on a pipe ends adcrawl with 0 and no window."""
     for number in STOP_SIGNALS:
@@ -1135,9 +784,10 @@ def signal_reading_message(adcrawl):
                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                        stderr=subprocess.PIPE)
             try:
-                wait_until(lambda: waits_in_read(process.pid, 0), "a wait on the message")
+                wait_for(lambda: waits_in_read(process.pid, 0), "wait on the message", pause=0.001)
                 process.send_signal(number)
-                expect_quiet_exit(process, 0, f"{number.name} while reading the message")
+                print(f"{number.name} while reading the message:")
+                expect_exit(process, 0, None)
             finally:
                 ended(process)
 
@@ -1161,7 +811,7 @@ def signal_starting(adcrawl):
                     time.sleep(start * 0.001)
                     caught = signal_caught(process.pid, number)
                     process.send_signal(number)
-                    out, err = process.communicate(timeout=EXIT_TIMEOUT)
+                    out, err = finished(process)
                 finally:
                     ended(process)
                 outcome = "caught" if caught else "loading"
@@ -1212,34 +862,25 @@ def started_with_window_manager(adcrawl):
     print(f"{shown} of {WM_STARTS} starts at moments of openbox's start shown and ended")
 
 
-@dataclasses.dataclass
-class Helpers:
-    frames: str
-    icon: str
+def given_adcrawl(case):
+    """A case of the program alone, as the case table takes it."""
+    return lambda tools, workdir: case(tools.adcrawl)
 
 
-def main(case, adcrawl, frames_helper, icon_helper):
-    if case == "server_killed_starting":
-        server_killed_starting(adcrawl)
-    elif case == "stopped_server_starting":
-        stopped_server_starting(adcrawl)
-    elif case == "named_screen":
-        named_screen(adcrawl, Helpers(frames_helper, icon_helper))
-    elif case == "signal_reading_message":
-        signal_reading_message(adcrawl)
-    elif case == "signal_starting":
-        signal_starting(adcrawl)
-    elif case == "window_manager_starting":
-        started_with_window_manager(adcrawl)
-    elif case == "resized_starting":
-        resized_starting(adcrawl)
-    elif case == "keycodes":
-        keycode_sweep(adcrawl)
-    elif case in PLAIN_CASES:
-        run_plain_case(PLAIN_CASES[case], adcrawl)
-    else:
-        run_window_case(WINDOW_CASES[case], adcrawl, Helpers(frames_helper, icon_helper))
-
+CASES = {
+    **WINDOW_CASES,
+    **PLAIN_CASES,
+    "server_killed_starting": given_adcrawl(server_killed_starting),
+    "stopped_server_starting": given_adcrawl(stopped_server_starting),
+    "named_screen": named_screen,
+    "signal_reading_message": given_adcrawl(signal_reading_message),
+    "signal_starting": given_adcrawl(signal_starting),
+    "window_manager_starting": given_adcrawl(started_with_window_manager),
+    "resized_starting": given_adcrawl(resized_starting),
+    "keycodes": given_adcrawl(keycode_sweep),
+}
+# 248 windows, four at a time.
+LONG_CASES = {"keycodes": 900}
 
 if __name__ == "__main__":
-    run_case(main)
+    run_cases(CASES, LONG_CASES)

@@ -1,48 +1,9 @@
-"""What the window test scripts share: how a case fails or is skipped, how a
-program a case started is made sure to end, and the few Xlib calls the tests
-make themselves."""
+"""The few Xlib calls the cases make themselves, through a connection of their own."""
 
 import ctypes
-import sys
 import time
 
-SKIPPED = 77  # as ctest is told
-STARTUP_TIMEOUT = 60.0  # sanitizer builds start slowly
-
-
-class Failure(Exception):
-    pass
-
-
-def skip(reason):
-    print(f"skipped: {reason}")
-    sys.exit(SKIPPED)
-
-
-def run_case(main):
-    """Runs main with the command's arguments: a failure is a line and status 1."""
-    try:
-        main(*sys.argv[1:])
-    except Failure as failure:
-        print(f"FAILED: {failure}")
-        sys.exit(1)
-
-
-def wait_for(condition, what, timeout=STARTUP_TIMEOUT):
-    """Until the condition holds; a failure naming what did not come, after the time."""
-    deadline = time.monotonic() + timeout
-    while not condition():
-        if time.monotonic() > deadline:
-            raise Failure(f"no {what} after {timeout} s")
-        time.sleep(0.02)
-
-
-def ended(process):
-    """Kills the process if it still runs, and reaps it."""
-    if process.poll() is None:
-        process.kill()
-        process.wait()
-
+from window_harness.cases import Failure
 
 class ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -181,26 +142,23 @@ class X11:
 
     def mapped_window(self, seconds):
         """The next window mapped on the screen within the time, as soon as it is, or None."""
-        event = XEvent()
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            self.lib.XSync(self.display, 0)
-            if self.lib.XCheckTypedWindowEvent(self.display, self.root(), MAP_NOTIFY,
-                                               ctypes.byref(event)):
-                return event.map.window
-            time.sleep(0.001)
-        return None
+        event = self.next_event(self.root(), MAP_NOTIFY, seconds, pause=0.001)
+        return event.map.window if event else None
 
     def arrived(self, window, kind, seconds):
         """Whether an event of the kind comes for the window within the time."""
+        return self.next_event(window, kind, seconds) is not None
+
+    def next_event(self, window, kind, seconds, pause=0.02):
+        """The next event of the kind for the window, as soon as it comes within the time."""
         event = XEvent()
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             self.lib.XSync(self.display, 0)
             if self.lib.XCheckTypedWindowEvent(self.display, window, kind, ctypes.byref(event)):
-                return True
-            time.sleep(0.02)
-        return False
+                return event
+            time.sleep(pause)
+        return None
 
     def reaches_a_window(self, keycode):
         """Whether a tap of the keycode reaches a plain window of our own: keys
