@@ -7,7 +7,7 @@
 #include "hosts/export/frame_recorder.h"
 #include "hosts/export/gif_encoder.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 struct ShownFrame {
@@ -59,6 +59,6 @@ BENCHMARK_CAPTURE(OneCycleGif, scale_1, Enlargement{1, false})->Unit(benchmark::
 BENCHMARK_CAPTURE(OneCycleGif, scale_5_aspect, Enlargement{5, true})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting
 
 BENCHMARK_MAIN();

@@ -33,8 +33,8 @@ void CheckAccepted(const capture::CaptureOptions& options) {
   if (options.request != capture::Request::kRun) {
     return;
   }
-  const capture::Recording& recording = options.recording;
-  const std::uint64_t frames = capture::RecordedFrames(recording);
+  const exporting::Recording& recording = options.recording;
+  const std::uint64_t frames = exporting::RecordedFrames(recording);
   const std::uint64_t still = capture::StillFrame(options);
   bool outputs_named = !options.outputs.empty();
   for (const capture::OutputRequest& output : options.outputs) {
@@ -43,7 +43,7 @@ void CheckAccepted(const capture::CaptureOptions& options) {
         (!capture::IsFolderOutput(*output.option) || output.path != capture::kStandardOutputName);
   }
   if (frames == 0 || still < recording.first_frame || still >= recording.first_frame + frames ||
-      options.gif_step < capture::kMinimumGifStep || options.enlargement.scale < 1 ||
+      options.gif_step < exporting::kMinimumGifStep || options.enlargement.scale < 1 ||
       options.icon_size < 1 || !outputs_named) {
     std::abort();
   }

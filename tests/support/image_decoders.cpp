@@ -11,7 +11,7 @@
 
 #include "platform/colour_levels.h"
 
-namespace adcrawl::capture::testing {
+namespace adcrawl::exporting::testing {
 
 Bytes ScreenColours(const Bytes& indices, const platform::Palette& palette) {
   Bytes rgb;
@@ -192,4 +192,4 @@ DecodedGif DecodeGif(const Bytes& bytes) {
   return decoded;
 }
 
-}  // namespace adcrawl::capture::testing
+}  // namespace adcrawl::exporting::testing

@@ -7,7 +7,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture::testing {
+namespace adcrawl::exporting::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 using Colours = std::array<std::uint8_t, 256 * 3>;  // 8-bit red, green, blue
@@ -67,4 +67,4 @@ DecodedGif DecodeGif(const std::string& path);
 
 Bytes ReadFile(const std::string& path);
 
-}  // namespace adcrawl::capture::testing
+}  // namespace adcrawl::exporting::testing

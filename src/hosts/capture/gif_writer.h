@@ -12,13 +12,13 @@ namespace adcrawl::capture {
 // The GIF of the frames at a path. Without a single frame nothing is written.
 // Its images wait on disk, not in memory, for the header and colour table that
 // come before them and are known only at the end.
-class GifWriter final : public FrameConsumer {
+class GifWriter final : public exporting::FrameConsumer {
  public:
-  GifWriter(const std::string& path, std::uint64_t first_frame, GifTiming timing,
-            Enlargement enlargement)
+  GifWriter(const std::string& path, std::uint64_t first_frame, exporting::GifTiming timing,
+            exporting::Enlargement enlargement)
       : file_(path),
         spool_(file_.file()),
-        encoder_(first_frame, timing, enlargement, EncodingThreads()) {}
+        encoder_(first_frame, timing, enlargement, exporting::EncodingThreads()) {}
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
@@ -29,7 +29,7 @@ class GifWriter final : public FrameConsumer {
  private:
   FileIfWritten file_;
   SpoolFile spool_;
-  GifEncoder encoder_;
+  exporting::GifEncoder encoder_;
 };
 
 }  // namespace adcrawl::capture

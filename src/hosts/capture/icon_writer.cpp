@@ -10,15 +10,15 @@
 namespace adcrawl::capture {
 
 void IconWriter::Finish() {
-  icon::CrawlIcon picture;
+  exporting::CrawlIcon picture;
   try {
-    picture = icon::DrawCrawlIcon(size_);
+    picture = exporting::DrawCrawlIcon(size_);
   } catch (const std::runtime_error& error) {
     throw IoError(std::string("cannot draw the icon: ") + error.what());
   }
-  PngEncoder encoder;
+  exporting::PngEncoder encoder;
   const std::vector<std::uint8_t>& png =
-      encoder.Encode(RgbaImage{picture.size, picture.size, picture.rgba.data()});
+      encoder.Encode(exporting::RgbaImage{picture.size, picture.size, picture.rgba.data()});
   file_.Write(png.data(), png.size());
   file_.Finish();
 }

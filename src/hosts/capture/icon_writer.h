@@ -10,7 +10,7 @@ namespace adcrawl::capture {
 // The program's icon as an RGBA PNG of size x size pixels. It is drawn from a
 // run of its own, so the recorded frames do not matter; like every export it
 // is put in place only with the others, once the recording has succeeded.
-class IconWriter final : public FrameConsumer {
+class IconWriter final : public exporting::FrameConsumer {
  public:
   IconWriter(const std::string& path, int size) : file_(path), size_(size) {}
 

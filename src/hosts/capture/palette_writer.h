@@ -10,7 +10,7 @@ namespace adcrawl::capture {
 
 // The palette the frames were shown with, as the DAC holds it: red, green,
 // blue per entry, each 0..63. Without a frame there is nothing to write.
-class PaletteWriter final : public FrameConsumer {
+class PaletteWriter final : public exporting::FrameConsumer {
  public:
   explicit PaletteWriter(const std::string& path) : file_(path) {}
   void Add(std::uint64_t, platform::ScreenPixels, const platform::Palette& palette) override {

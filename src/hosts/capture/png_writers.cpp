@@ -14,15 +14,15 @@ constexpr int kMinimumNumberDigits = 6;
 }  // namespace
 
 PngSequenceWriter::PngSequenceWriter(const std::string& folder, std::uint64_t first_frame,
-                                     std::uint64_t last_frame, Enlargement enlargement)
+                                     std::uint64_t last_frame, exporting::Enlargement enlargement)
     : folder_(folder,
               [first_frame, last_frame](const std::string& name) {
                 return NamesFrame(name, first_frame, last_frame);
               }),
       last_frame_(last_frame),
-      work_(EncodingThreads()) {
+      work_(exporting::EncodingThreads()) {
   for (std::size_t n = 0; n < work_.workers(); ++n) {
-    encoders_.push_back(std::make_unique<FramePngEncoder>(enlargement));
+    encoders_.push_back(std::make_unique<exporting::FramePngEncoder>(enlargement));
   }
 }
 

@@ -19,10 +19,10 @@ namespace adcrawl::capture {
 // sort in frame order, several frames encoded at once. The frames are made in
 // a private folder and moved into the folder, made if missing, only at the
 // commit.
-class PngSequenceWriter final : public FrameConsumer {
+class PngSequenceWriter final : public exporting::FrameConsumer {
  public:
   PngSequenceWriter(const std::string& folder, std::uint64_t first_frame, std::uint64_t last_frame,
-                    Enlargement enlargement);
+                    exporting::Enlargement enlargement);
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
            const platform::Palette& palette) override;
@@ -48,16 +48,17 @@ class PngSequenceWriter final : public FrameConsumer {
 
   PrivateFolder folder_;
   std::uint64_t last_frame_;
-  std::vector<std::unique_ptr<FramePngEncoder>> encoders_;  // one a worker
-  std::deque<std::unique_ptr<Frame>> frames_;               // given to work_, oldest first
+  std::vector<std::unique_ptr<exporting::FramePngEncoder>> encoders_;  // one a worker
+  std::deque<std::unique_ptr<Frame>> frames_;  // given to work_, oldest first
   // Last, so that its threads are done before what they use goes.
-  OrderedWork work_;
+  exporting::OrderedWork work_;
 };
 
 // A single still of one crawl frame.
-class PngStillWriter final : public FrameConsumer {
+class PngStillWriter final : public exporting::FrameConsumer {
  public:
-  PngStillWriter(const std::string& path, std::uint64_t crawl_frame, Enlargement enlargement)
+  PngStillWriter(const std::string& path, std::uint64_t crawl_frame,
+                 exporting::Enlargement enlargement)
       : file_(path), crawl_frame_(crawl_frame), encoder_(enlargement) {}
 
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
@@ -70,7 +71,7 @@ class PngStillWriter final : public FrameConsumer {
  private:
   FileIfWritten file_;
   std::uint64_t crawl_frame_;
-  FramePngEncoder encoder_;
+  exporting::FramePngEncoder encoder_;
 };
 
 }  // namespace adcrawl::capture

@@ -9,7 +9,7 @@
 namespace adcrawl::capture {
 
 // The frames back to back, each its platform::kVisibleBytes palette indices.
-class RawWriter final : public FrameConsumer {
+class RawWriter final : public exporting::FrameConsumer {
  public:
   explicit RawWriter(const std::string& path) : file_(path) {}
   void Add(std::uint64_t crawl_frame, platform::ScreenPixels pixels,
@@ -23,12 +23,12 @@ class RawWriter final : public FrameConsumer {
 };
 
 // The frames back to back as 24-bit RGB, kRgbFrameBytes each, for video encoders.
-class RgbWriter final : public FrameConsumer {
+class RgbWriter final : public exporting::FrameConsumer {
  public:
   explicit RgbWriter(const std::string& path) : file_(path) {}
   void Add(std::uint64_t /*crawl_frame*/, platform::ScreenPixels pixels,
            const platform::Palette& palette) override {
-    file_.Write(encoder_.Encode(pixels, palette).data(), kRgbFrameBytes);
+    file_.Write(encoder_.Encode(pixels, palette).data(), exporting::kRgbFrameBytes);
   }
   void Finish() override { file_.Finish(); }
   void Commit() override { file_.Commit(); }
@@ -36,7 +36,7 @@ class RgbWriter final : public FrameConsumer {
 
  private:
   OutputFile file_;
-  RgbEncoder encoder_;
+  exporting::RgbEncoder encoder_;
 };
 
 }  // namespace adcrawl::capture

@@ -8,13 +8,13 @@
 #include "hosts/export/frame_recorder.h"
 #include "platform/colour_levels.h"
 
-namespace adcrawl::icon {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr std::uint8_t kOpaque = 0xFF;
 
 // Keeps the screen and palette of the icon's frame.
-class FrameGrab final : public capture::FrameConsumer {
+class FrameGrab final : public FrameConsumer {
  public:
   void Add(std::uint64_t /*crawl_frame*/, platform::ScreenPixels shown,
            const platform::Palette& shown_palette) override {
@@ -38,12 +38,12 @@ CrawlIcon DrawCrawlIcon(int size) {
   if (size < 1) {
     throw std::invalid_argument("icon size " + std::to_string(size));
   }
-  capture::Recording recording;
+  Recording recording;
   recording.first_frame = kIconCrop.crawl_frame;
   recording.frame_count = 1;
   FrameGrab grab;
   // Only a failure line could come out here; it goes with the host's own messages.
-  const int status = capture::Record(recording, {&grab}, stderr);
+  const int status = Record(recording, {&grab}, stderr);
   if (!grab.grabbed) {
     throw std::runtime_error("the program ended before the icon's frame, status " +
                              std::to_string(status));
@@ -64,4 +64,4 @@ CrawlIcon DrawCrawlIcon(int size) {
   return icon;
 }
 
-}  // namespace adcrawl::icon
+}  // namespace adcrawl::exporting

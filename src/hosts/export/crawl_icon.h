@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace adcrawl::icon {
+namespace adcrawl::exporting {
 
 // The square of the screen the icon shows: three lines of the message close
 // together, shaded by distance, from a crawl frame where they are bright.
@@ -27,4 +27,4 @@ struct CrawlIcon {
 // std::runtime_error when the program ends before the frame.
 CrawlIcon DrawCrawlIcon(int size);
 
-}  // namespace adcrawl::icon
+}  // namespace adcrawl::exporting

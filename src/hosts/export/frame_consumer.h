@@ -4,7 +4,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // One export fed with the recorded frames in order. What it writes to a file
 // shows at the file's path only once it is committed; an export destroyed
@@ -33,4 +33,4 @@ class FrameConsumer {
   virtual Frames FramesNeeded(Frames recorded) const { return recorded; }
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -1,6 +1,6 @@
 #include "hosts/export/frame_png_encoder.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 // pHYs pixels per unit in x and y: an unstretched VGA pixel is 5 wide and 6 tall.
@@ -20,4 +20,4 @@ const std::vector<std::uint8_t>& FramePngEncoder::Encode(platform::ScreenPixels 
   return png_.Encode(image);
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

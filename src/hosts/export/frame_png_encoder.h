@@ -6,7 +6,7 @@
 #include "hosts/export/image_scaling.h"
 #include "hosts/export/png_encoder.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // A frame as a PNG file: scaled, with a pHYs chunk for the shape of its pixels.
 class FramePngEncoder {
@@ -25,4 +25,4 @@ class FramePngEncoder {
   std::vector<std::uint8_t> scaled_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -8,7 +8,7 @@
 #include "platform/scripted_keys.h"
 #include "platform/simulated_clock.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 // The first cycle is one frame short; from then on every cycle shows the same
@@ -113,4 +113,4 @@ int Record(const Recording& wanted, const std::vector<FrameConsumer*>& consumers
   return status.value_or(0);
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -11,7 +11,7 @@
 #include "platform/pc.h"
 #include "text/own_message.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // Which crawl frames to record from one run of the program.
 struct Recording {
@@ -34,4 +34,4 @@ std::uint64_t RecordedFrames(const Recording& recording);
 int Record(const Recording& recording, const std::vector<FrameConsumer*>& consumers,
            std::FILE* console_stream, const std::function<void()>& at_each_retrace = {});
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

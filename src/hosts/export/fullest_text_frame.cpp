@@ -9,7 +9,7 @@
 #include "hosts/export/frame_recorder.h"
 #include "projection/projection.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 // The trapezoid's rows are the screen's lowest.
@@ -56,4 +56,4 @@ std::uint64_t FullestTextFrame(const OwnMessage* message) {
   return counter.fullest();
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -4,7 +4,7 @@
 
 #include "text/own_message.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // The crawl frame of the first cycle that shows the most of the message's text
 // on the screen (the earliest of equals), found by running the program,
@@ -12,4 +12,4 @@ namespace adcrawl::capture {
 // that message. `message` null is the built-in one.
 std::uint64_t FullestTextFrame(const OwnMessage* message);
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

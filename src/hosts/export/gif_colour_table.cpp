@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr int kSmallestCodeSize = 2;
@@ -74,4 +74,4 @@ void GifColourTable::Write(std::vector<std::uint8_t>& out) const {
   }
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

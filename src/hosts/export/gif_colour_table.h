@@ -6,7 +6,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // The colours of a GIF colour table. Each distinct colour gets an id when a
 // frame first shows it, so that equal ids mean equal colours; it gets its
@@ -47,4 +47,4 @@ class GifColourTable {
 // The LZW minimum code size for entries 0..largest: 2 to 8.
 int CodeSizeFor(int largest);
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

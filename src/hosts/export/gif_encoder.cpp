@@ -5,7 +5,7 @@
 
 #include "platform/colour_levels.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr std::uint8_t kHasTable = 0x80;
@@ -313,4 +313,4 @@ void GifEncoder::Put(Image& image, std::vector<std::uint8_t>& out) {
   out.insert(out.end(), code.data.begin(), code.data.end());
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

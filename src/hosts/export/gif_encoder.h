@@ -13,7 +13,7 @@
 #include "hosts/export/image_scaling.h"
 #include "hosts/export/ordered_work.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // A looping animated GIF whose global colour table holds only the colours the
 // frames show. Each image after the first holds only the rectangle whose
@@ -114,4 +114,4 @@ class GifEncoder final : public FrameConsumer {
   OrderedWork work_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -5,7 +5,7 @@
 
 #include "hosts/export/gif_colour_table.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 void Push(std::vector<LzwRun>& input, std::uint8_t preferred, std::uint8_t other,
@@ -134,4 +134,4 @@ void GifImageCoder::EncodeFree(const GifImageArea& area, const GifImageCode& cod
   Encode(coding);
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -6,7 +6,7 @@
 
 #include "hosts/export/lzw_encoder.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // One image's area as colour table entries, and what became of each pixel,
 // row after row, in runs of pixels alike (two runs side by side may be
@@ -73,4 +73,4 @@ class GifImageCoder {
   GifImageCode best_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

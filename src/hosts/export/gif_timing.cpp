@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr std::uint64_t kCentisecondsPerSecond = 100;
@@ -39,4 +39,4 @@ std::uint16_t GifTiming::DelayOf(std::uint64_t frame) const {
   return static_cast<std::uint16_t>(std::max<std::uint64_t>(delay, kMinimumDelayCentiseconds));
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 inline constexpr std::uint64_t kCrawlFramesPerSecond = 70;
 // Browsers play shorter delays at 10 cs.
@@ -33,4 +33,4 @@ class GifTiming {
 // The step is at least this, so that every delay is kMinimumDelayCentiseconds or more.
 inline constexpr std::uint64_t kMinimumGifStep = 2;
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

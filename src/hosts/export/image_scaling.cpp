@@ -4,7 +4,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 std::pair<int, int> Showing(const std::vector<int>& sources, int first, int last) {
@@ -71,4 +71,4 @@ void FrameScaler::ColumnRuns(int begin, int end, std::vector<ColumnRun>& out) co
   }
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

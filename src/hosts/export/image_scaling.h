@@ -6,7 +6,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // Nearest-neighbour enlargement of the 320 x 200 picture: every pixel becomes
 // scale x scale, and with `aspect` the rows are stretched 6:5 more, so square
@@ -46,4 +46,4 @@ class FrameScaler {
   std::vector<int> source_row_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

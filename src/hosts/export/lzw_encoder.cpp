@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 // Decoders hold at most 4096 codes; the table starts over before the last.
@@ -208,4 +208,4 @@ void LzwEncoder::FlushBlock() {
   }
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -7,7 +7,7 @@
 
 #include "hosts/export/lzw_string_table.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // `length` pixels in a row, each of which may come out as `preferred` or as
 // `other` (a GIF's transparent index over an unchanged pixel shows the same
@@ -71,4 +71,4 @@ class LzwEncoder {
   std::vector<Match> pending_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr int kLargestSymbolBits = 8;
@@ -78,4 +78,4 @@ void LzwStringTable::AddFork(Line& line, std::uint16_t place) {
   line.forks.insert(std::lower_bound(line.forks.begin(), line.forks.end(), place), place);
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

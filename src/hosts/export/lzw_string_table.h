@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // The strings an LZW coder has learnt, as a trie: each code is a string, its
 // children the strings one symbol longer. The children a code reaches by
@@ -64,4 +64,4 @@ class LzwStringTable {
   std::vector<std::uint8_t> first_symbol_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

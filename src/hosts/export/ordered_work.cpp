@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr std::size_t kMostThreads = 8;
@@ -90,4 +90,4 @@ void OrderedWork::Work(std::size_t worker) {
   }
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // Tasks run on a few threads, and taken back done in the order they were
 // given, so that their results can be put together as if made one by one.
@@ -55,4 +55,4 @@ class OrderedWork {
 // How many threads an encoder should use: a few, as the machine has cores.
 std::size_t EncodingThreads();
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -8,7 +8,7 @@
 
 #include "platform/colour_levels.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -169,4 +169,4 @@ void PngEncoder::PutChunk(const char* type, const std::uint8_t* data, std::size_
   file_.insert(file_.end(), crc, crc + 4);
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -7,7 +7,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 // An indexed image and how its pixels are shaped: pixels_per_unit_x :
 // pixels_per_unit_y is the inverse of a pixel's width : height.
@@ -64,4 +64,4 @@ class PngEncoder {
   std::vector<std::uint8_t> file_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -4,7 +4,7 @@
 
 #include "platform/colour_levels.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 const std::vector<std::uint8_t>& RgbEncoder::Encode(platform::ScreenPixels pixels,
                                                     const platform::Palette& palette) {
@@ -32,4 +32,4 @@ const std::vector<std::uint8_t>& RgbEncoder::Encode(platform::ScreenPixels pixel
   return rgb_;
 }
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -7,7 +7,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 
 inline constexpr std::size_t kRgbFrameBytes = platform::kVisibleBytes * 3;
 
@@ -32,4 +32,4 @@ class RgbEncoder {
   std::vector<std::uint8_t> rgb_;
 };
 
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace adcrawl::capture;
+using namespace adcrawl::exporting;
 
 // Twice the screen's size with the rows stretched to 4:3: what the page shows, as square pixels.
 constexpr Enlargement kGifEnlargement{2, true};

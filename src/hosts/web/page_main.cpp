@@ -119,7 +119,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double adcrawl_still_frame(int own_message) {
   if (own_message != 0) {
     rows = message.Read().message;
   }
-  return static_cast<double>(capture::FullestTextFrame(rows ? &*rows : nullptr));
+  return static_cast<double>(exporting::FullestTextFrame(rows ? &*rows : nullptr));
 }
 
 // Runs the program once, with the built-in message or, when `own_message` is

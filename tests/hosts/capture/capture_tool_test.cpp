@@ -26,8 +26,8 @@ namespace adcrawl::capture {
 namespace {
 
 using adcrawl::testing::IsFailureLine;
-using testing::Bytes;
-using testing::ReadFile;
+using exporting::testing::Bytes;
+using exporting::testing::ReadFile;
 using testing::RunTool;
 using testing::ScratchFolder;
 using testing::ToolRun;
@@ -264,30 +264,32 @@ TEST(CaptureToolTest, PngFramesReadBackToTheSameColours) {
   std::sort(names.begin(), names.end());
   ASSERT_EQ(names, kNames);
   for (std::size_t n = 0; n < kNames.size(); ++n) {
-    const testing::DecodedPng png = testing::DecodePng(folder.Path("png/" + kNames[n]));
+    const exporting::testing::DecodedPng png =
+        exporting::testing::DecodePng(folder.Path("png/" + kNames[n]));
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);
-    EXPECT_EQ(png.rgb, testing::ScreenColours(FirstCycle().frames[8 + n], FirstCycle().palette))
+    EXPECT_EQ(png.rgb,
+              exporting::testing::ScreenColours(FirstCycle().frames[8 + n], FirstCycle().palette))
         << kNames[n];
     EXPECT_EQ(png.pixels_per_unit_x, 6U) << "pixels 5 wide, 6 tall";
     EXPECT_EQ(png.pixels_per_unit_y, 5U);
   }
-  EXPECT_EQ(testing::DecodePng(folder.Path("still.png")).rgb,
-            testing::ScreenColours(FirstCycle().frames[9], FirstCycle().palette));
+  EXPECT_EQ(exporting::testing::DecodePng(folder.Path("still.png")).rgb,
+            exporting::testing::ScreenColours(FirstCycle().frames[9], FirstCycle().palette));
 }
 
 TEST(CaptureToolTest, ScaledPngWithTheMonitorAspect) {
   const ScratchFolder folder;
   ExpectQuietSuccess(
       RunTool({"--frames", "1", "--still", folder.Path("big.png"), "--scale", "2", "--aspect"}));
-  const testing::DecodedPng png = testing::DecodePng(folder.Path("big.png"));
-  const FrameScaler scaler({2, true});
+  const exporting::testing::DecodedPng png = exporting::testing::DecodePng(folder.Path("big.png"));
+  const exporting::FrameScaler scaler({2, true});
   Bytes expected;
   scaler.Scale(platform::ScreenPixels(FirstCycle().frames[0].data(), platform::kVisibleBytes),
                expected);
   EXPECT_EQ(png.width, 640);
   EXPECT_EQ(png.height, 480);
-  EXPECT_EQ(png.rgb, testing::ScreenColours(expected, FirstCycle().palette));
+  EXPECT_EQ(png.rgb, exporting::testing::ScreenColours(expected, FirstCycle().palette));
   EXPECT_EQ(png.pixels_per_unit_x, png.pixels_per_unit_y) << "square pixels now";
 }
 
@@ -299,10 +301,11 @@ TEST(CaptureToolTest, IconIsTheSharedIconPicture) {
       arguments.push_back("--icon-size=" + std::to_string(size));
     }
     ExpectQuietSuccess(RunTool(arguments));
-    const testing::DecodedRgbaPng png = testing::DecodeRgbaPng(folder.Path("icon.png"));
+    const exporting::testing::DecodedRgbaPng png =
+        exporting::testing::DecodeRgbaPng(folder.Path("icon.png"));
     EXPECT_EQ(png.width, size);
     EXPECT_EQ(png.height, size);
-    EXPECT_EQ(png.rgba, icon::DrawCrawlIcon(size).rgba) << size;
+    EXPECT_EQ(png.rgba, exporting::DrawCrawlIcon(size).rgba) << size;
   }
 }
 
@@ -311,11 +314,12 @@ TEST(CaptureToolTest, GifReadsBackToTheFramesAtRealSpeed) {
     const ScratchFolder folder;
     ExpectQuietSuccess(RunTool(
         {"--frames", std::to_string(count), "--skip", "150", "--gif", folder.Path("crawl.gif")}));
-    const testing::DecodedGif gif = testing::DecodeGif(folder.Path("crawl.gif"));
+    const exporting::testing::DecodedGif gif =
+        exporting::testing::DecodeGif(folder.Path("crawl.gif"));
     EXPECT_EQ(gif.width, 320);
     EXPECT_EQ(gif.height, 200);
     EXPECT_TRUE(gif.loops);
-    const GifTiming timing(count, 2);
+    const exporting::GifTiming timing(count, 2);
     std::size_t image = 0;
     int summed = 0;
     for (std::uint64_t n = 0; n < count; ++n) {
@@ -324,8 +328,8 @@ TEST(CaptureToolTest, GifReadsBackToTheFramesAtRealSpeed) {
       }
       ASSERT_LT(image, gif.frames.size());
       EXPECT_NEAR(summed, n * 100.0 / 70, 1.0) << "at frame " << n;
-      EXPECT_EQ(gif.frames[image],
-                testing::ScreenColours(FirstCycle().frames[150 + n], FirstCycle().palette))
+      EXPECT_EQ(gif.frames[image], exporting::testing::ScreenColours(FirstCycle().frames[150 + n],
+                                                                     FirstCycle().palette))
           << n;
       EXPECT_GE(gif.delays[image], 2);
       if (image > 0) {

@@ -10,7 +10,7 @@ namespace {
 TEST(GifWriterTest, WritesNothingWithoutFrames) {
   const testing::ScratchFolder folder;
   {
-    GifWriter writer(folder.Path("out.gif"), 0, GifTiming(5, 2), {});
+    GifWriter writer(folder.Path("out.gif"), 0, exporting::GifTiming(5, 2), {});
     writer.Finish();
     writer.Commit();
   }

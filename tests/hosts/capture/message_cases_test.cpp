@@ -14,7 +14,7 @@
 namespace adcrawl::capture {
 namespace {
 
-using testing::ReadFile;
+using exporting::testing::ReadFile;
 using testing::RunTool;
 using testing::ScratchFolder;
 using testing::ToolRun;

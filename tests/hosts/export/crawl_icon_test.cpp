@@ -9,7 +9,7 @@
 #include "platform/colour_levels.h"
 #include "support/test_pc.h"
 
-namespace adcrawl::icon {
+namespace adcrawl::exporting {
 namespace {
 
 using Rgb = std::array<std::uint8_t, 3>;
@@ -99,4 +99,4 @@ TEST(CrawlIcon, RefusesAnEmptySize) {
 }
 
 }  // namespace
-}  // namespace adcrawl::icon
+}  // namespace adcrawl::exporting

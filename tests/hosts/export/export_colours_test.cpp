@@ -12,7 +12,7 @@
 #include "hosts/export/rgb_encoder.h"
 #include "support/image_decoders.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 using testing::Bytes;
@@ -120,4 +120,4 @@ TEST(ExportColoursTest, RgbFramesFollowThePaletteOfEachFrame) {
 }
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

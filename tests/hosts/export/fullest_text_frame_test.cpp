@@ -12,7 +12,7 @@
 #include "support/test_pc.h"
 #include "text/message_file.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 constexpr std::uint64_t kFirstCycleFrames = 779;
@@ -100,4 +100,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

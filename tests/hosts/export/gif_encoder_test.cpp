@@ -7,7 +7,7 @@
 
 #include "support/image_decoders.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 using Frame = std::vector<std::uint8_t>;
@@ -156,4 +156,4 @@ TEST(GifEncoderTest, WithoutFramesThereIsNoGif) {
 }
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

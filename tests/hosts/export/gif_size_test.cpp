@@ -7,7 +7,7 @@
 #include "hosts/export/gif_encoder.h"
 #include "hosts/export/ordered_work.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 struct SizeCase {
@@ -33,4 +33,4 @@ TEST(GifSizeTest, TheCrawlKeepsItsSizeAtScalesOneAndFive) {
 }
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

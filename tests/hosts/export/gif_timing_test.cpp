@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 // Every shown frame starts a group of crawl frames; the delays summed up to the
@@ -83,4 +83,4 @@ TEST(GifTimingTest, AShortLastFrameGivesItsTimeToTheOneBefore) {
 }
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

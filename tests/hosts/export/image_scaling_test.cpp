@@ -6,7 +6,7 @@
 
 #include "platform/host_interfaces.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 struct ScaleCase {
@@ -88,4 +88,4 @@ TEST(FrameScalerTest, TellsWhichScreenPixelsEachPartShows) {
 }
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -8,7 +8,7 @@
 #include "platform/colour_levels.h"
 #include "support/image_decoders.h"
 
-namespace adcrawl::capture {
+namespace adcrawl::exporting {
 namespace {
 
 TEST(ColourLevelsTest, SpreadsSixBitsOverTheFullRange) {
@@ -101,4 +101,4 @@ TEST(PngEncoderTest, LibpngReadsBackRgbaSamples) {
 }
 
 }  // namespace
-}  // namespace adcrawl::capture
+}  // namespace adcrawl::exporting

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: icon_pixels <size> <output>\n";
     return EXIT_FAILURE;
   }
-  const adcrawl::icon::CrawlIcon icon = adcrawl::icon::DrawCrawlIcon(std::stoi(argv[1]));
+  const adcrawl::exporting::CrawlIcon icon = adcrawl::exporting::DrawCrawlIcon(std::stoi(argv[1]));
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(icon.rgba.data()),
             static_cast<std::streamsize>(icon.rgba.size()));

@@ -77,8 +77,8 @@ void CheckShapedOutputs(const CaptureOptions& options, const std::vector<const O
 }
 
 void CheckConsistency(const CaptureOptions& options, const std::vector<const OptionRow*>& given) {
-  const Recording& recording = options.recording;
-  const std::uint64_t frames = RecordedFrames(recording);
+  const exporting::Recording& recording = options.recording;
+  const std::uint64_t frames = exporting::RecordedFrames(recording);
   if (frames == 0) {
     throw UsageError("--key-at ends the program before --skip lets recording start");
   }
@@ -101,7 +101,7 @@ std::uint64_t StillFrame(const CaptureOptions& options) {
 }
 
 std::uint64_t LastFrame(const CaptureOptions& options) {
-  return options.recording.first_frame + RecordedFrames(options.recording) - 1;
+  return options.recording.first_frame + exporting::RecordedFrames(options.recording) - 1;
 }
 
 CaptureOptions ParseArguments(const std::vector<std::string>& arguments) {

@@ -35,12 +35,12 @@ struct CaptureOptions {
   CaptureOptions() { recording.frame_count = kDefaultFrames; }
 
   Request request = Request::kRun;
-  Recording recording;
+  exporting::Recording recording;
   std::optional<std::string> message;        // a message file, "-" for standard input
   std::vector<OutputRequest> outputs;        // in argument order
   std::optional<std::uint64_t> still_frame;  // without it, the first frame recorded
-  std::uint64_t gif_step = kMinimumGifStep;
-  Enlargement enlargement;
+  std::uint64_t gif_step = exporting::kMinimumGifStep;
+  exporting::Enlargement enlargement;
   int icon_size = kDefaultIconSize;
 };
 

@@ -15,32 +15,33 @@
 namespace adcrawl::capture {
 
 int RunCapture(const CaptureOptions& options) {
-  Recording recording = options.recording;
+  exporting::Recording recording = options.recording;
   if (options.message) {
     recording.own_message = hosts::ReadOwnMessage(*options.message, ThrowIfStopped);
   }
   const bool to_standard_output = CheckOutputs(PlannedOutputs(options), PlannedInputs(options));
-  const std::vector<std::unique_ptr<FrameConsumer>> exports = OpenExports(options);
+  const std::vector<std::unique_ptr<exporting::FrameConsumer>> exports = OpenExports(options);
   // The run records from the first frame any export needs to the last; the
   // first recorded where any one frame will do for all.
-  const FrameConsumer::Frames recorded{recording.first_frame, LastFrame(options)};
-  std::optional<FrameConsumer::Frames> wanted_by_any;
+  const exporting::FrameConsumer::Frames recorded{recording.first_frame, LastFrame(options)};
+  std::optional<exporting::FrameConsumer::Frames> wanted_by_any;
   for (const auto& consumer : exports) {
-    const FrameConsumer::Frames wanted = consumer->FramesNeeded(recorded);
+    const exporting::FrameConsumer::Frames wanted = consumer->FramesNeeded(recorded);
     if (wanted.first <= wanted.last) {
-      wanted_by_any = wanted_by_any
-                          ? FrameConsumer::Frames{std::min(wanted_by_any->first, wanted.first),
-                                                  std::max(wanted_by_any->last, wanted.last)}
-                          : wanted;
+      wanted_by_any =
+          wanted_by_any
+              ? exporting::FrameConsumer::Frames{std::min(wanted_by_any->first, wanted.first),
+                                                 std::max(wanted_by_any->last, wanted.last)}
+              : wanted;
     }
   }
-  const FrameConsumer::Frames needed =
-      wanted_by_any.value_or(FrameConsumer::Frames{recorded.first, recorded.first});
+  const exporting::FrameConsumer::Frames needed =
+      wanted_by_any.value_or(exporting::FrameConsumer::Frames{recorded.first, recorded.first});
   recording.first_frame = needed.first;
   recording.frame_count = needed.last - needed.first + 1;
-  ProgressLine progress(recording.first_frame, RecordedFrames(recording),
+  ProgressLine progress(recording.first_frame, exporting::RecordedFrames(recording),
                         ProgressLine::StandardError());
-  std::vector<FrameConsumer*> consumers;
+  std::vector<exporting::FrameConsumer*> consumers;
   consumers.reserve(exports.size() + 1);
   for (const auto& consumer : exports) {
     consumers.push_back(consumer.get());
@@ -48,11 +49,11 @@ int RunCapture(const CaptureOptions& options) {
   consumers.push_back(&progress);
   // A pipe into a video encoder carries the frames and nothing else.
   const int status =
-      Record(recording, consumers, to_standard_output ? stderr : stdout, ThrowIfStopped);
+      exporting::Record(recording, consumers, to_standard_output ? stderr : stdout, ThrowIfStopped);
   if (status != 0) {
     return status;
   }
-  for (FrameConsumer* consumer : consumers) {
+  for (exporting::FrameConsumer* consumer : consumers) {
     consumer->Finish();
   }
   PutInPlace(consumers);

@@ -25,8 +25,8 @@ std::vector<PlannedInput> PlannedInputs(const CaptureOptions& options) {
   return {{"--message " + *options.message, *options.message}};
 }
 
-std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& options) {
-  std::vector<std::unique_ptr<FrameConsumer>> exports;
+std::vector<std::unique_ptr<exporting::FrameConsumer>> OpenExports(const CaptureOptions& options) {
+  std::vector<std::unique_ptr<exporting::FrameConsumer>> exports;
   exports.reserve(options.outputs.size());
   for (const OutputRequest& output : options.outputs) {
     exports.push_back(output.option->extra.open(options, output.path));

@@ -19,6 +19,6 @@ std::vector<PlannedInput> PlannedInputs(const CaptureOptions& options);
 // Every export the options ask for, in their order, its file or folder already
 // opened. Throws IoError when one cannot be, and Stopped when a stop signal
 // comes while a FIFO waits for its reader.
-std::vector<std::unique_ptr<FrameConsumer>> OpenExports(const CaptureOptions& options);
+std::vector<std::unique_ptr<exporting::FrameConsumer>> OpenExports(const CaptureOptions& options);
 
 }  // namespace adcrawl::capture

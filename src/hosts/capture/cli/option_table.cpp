@@ -22,13 +22,13 @@ constexpr std::uint64_t kLargestGifStep = 45'000;
 constexpr std::uint64_t kLargestIconSize = 1024;
 
 // The sizes the rows below name.
-static_assert(platform::kVisibleBytes == 64000 && kRgbFrameBytes == 192000 &&
+static_assert(platform::kVisibleBytes == 64000 && exporting::kRgbFrameBytes == 192000 &&
               platform::Palette{}.size() == 768);
 
 using Options = CaptureOptions;
 using Shown = std::optional<std::uint64_t>;
 using V = ValueCompletion;
-using Export = std::unique_ptr<FrameConsumer>;
+using Export = std::unique_ptr<exporting::FrameConsumer>;
 
 // An export that needs nothing but its path.
 template <class Writer>
@@ -123,9 +123,9 @@ constexpr OptionRow kRows[] = {
      .summary = "a looping animated GIF at the crawl's real speed",
      .completion = V::kFiles,
      .extra = {.open = [](const Options& o, const std::string& path) -> Export {
-       return std::make_unique<GifWriter>(path, o.recording.first_frame,
-                                          GifTiming(RecordedFrames(o.recording), o.gif_step),
-                                          o.enlargement);
+       return std::make_unique<GifWriter>(
+           path, o.recording.first_frame,
+           exporting::GifTiming(exporting::RecordedFrames(o.recording), o.gif_step), o.enlargement);
      }}},
     {.name = "icon",
      .argument = "FILE",
@@ -150,7 +150,7 @@ constexpr OptionRow kRows[] = {
      .argument = "N",
      .group = &kPictures,
      .summary = "show every Nth frame in the GIF",
-     .least = kMinimumGifStep,
+     .least = exporting::kMinimumGifStep,
      .most = kLargestGifStep,
      .shown_default = [](const Options& o) -> Shown { return o.gif_step; },
      .take = [](Options& o, std::uint64_t n, const std::string&) { o.gif_step = n; },

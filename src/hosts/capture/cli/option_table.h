@@ -32,8 +32,8 @@ using hosts::ValueCompletion;
 struct ExportOpening {
   // An output option adds a request, in argument order, and opens its export
   // at the path given once all the options are read.
-  std::unique_ptr<FrameConsumer> (*open)(const CaptureOptions& options,
-                                         const std::string& path) = nullptr;
+  std::unique_ptr<exporting::FrameConsumer> (*open)(const CaptureOptions& options,
+                                                    const std::string& path) = nullptr;
   // An output that is a folder: whether it makes a file of that name there.
   bool (*makes)(const CaptureOptions& options, const std::string& name) = nullptr;
   // An option about pictures: the outputs whose pictures it shapes, by name

@@ -12,7 +12,7 @@ namespace adcrawl::capture {
 // long exports show they are alive. It only ever watches the frames. Finished,
 // it shows the last frame's count; dropped unfinished, it clears its line for
 // the message that follows.
-class ProgressLine final : public FrameConsumer {
+class ProgressLine final : public exporting::FrameConsumer {
  public:
   using Clock = std::chrono::steady_clock;
 

@@ -6,7 +6,7 @@
 
 namespace adcrawl::capture {
 
-void PutInPlace(const std::vector<FrameConsumer*>& consumers) {
+void PutInPlace(const std::vector<exporting::FrameConsumer*>& consumers) {
   const StopSignalsHeld held;
   ThrowIfStopped();
   // Renames within their folders, which keep what they replace until every
@@ -24,7 +24,7 @@ void PutInPlace(const std::vector<FrameConsumer*>& consumers) {
     return not_back;
   };
   try {
-    for (FrameConsumer* consumer : consumers) {
+    for (exporting::FrameConsumer* consumer : consumers) {
       consumer->Commit();
       ++committed;
     }

@@ -12,6 +12,6 @@ namespace adcrawl::capture {
 // the exports already put in place are taken back, so that every path is as
 // it was, and it throws IoError (saying how many could not be, if any), and
 // Stopped for a stop signal that came before the first.
-void PutInPlace(const std::vector<FrameConsumer*>& consumers);
+void PutInPlace(const std::vector<exporting::FrameConsumer*>& consumers);
 
 }  // namespace adcrawl::capture

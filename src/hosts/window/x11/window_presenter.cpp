@@ -89,7 +89,7 @@ picture::PixelSize FirstWindowSize(bool fullscreen) {
 }
 
 void SetIcon(SDL_Window* window) {
-  icon::CrawlIcon icon = icon::DrawCrawlIcon(kIconSize);
+  exporting::CrawlIcon icon = exporting::DrawCrawlIcon(kIconSize);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
       icon.rgba.data(), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface != nullptr) {

@@ -96,11 +96,11 @@ TEST(CaptureOptionsTest, KeyEndsTheRecordingUnlessTheCountComesFirst) {
       {0, 780, 0, 1},
   };
   for (const FrameCountCase& c : kCases) {
-    Recording recording;
+    exporting::Recording recording;
     recording.first_frame = c.first_frame;
     recording.frame_count = c.frame_count;
     recording.key_after_frame = c.key_after_frame;
-    EXPECT_EQ(RecordedFrames(recording), c.recorded)
+    EXPECT_EQ(exporting::RecordedFrames(recording), c.recorded)
         << c.first_frame << " " << c.frame_count << " " << c.key_after_frame.value_or(999);
   }
 }

@@ -11,7 +11,7 @@ namespace adcrawl::capture {
 namespace {
 
 // Raises a signal from inside its commit, as one arriving during the renames.
-class Export final : public FrameConsumer {
+class Export final : public exporting::FrameConsumer {
  public:
   Export(int signal, int& committed) : signal_(signal), committed_(committed) {}
   void Add(std::uint64_t, platform::ScreenPixels, const platform::Palette&) override {}
@@ -51,7 +51,7 @@ TEST(PutInPlaceTest, AStopSignalDuringTheRenamesLetsThemComplete) {
 }
 
 // Counts its commits and reverts; its commit fails where asked.
-class Renamed final : public FrameConsumer {
+class Renamed final : public exporting::FrameConsumer {
  public:
   explicit Renamed(bool fails) : fails_(fails) {}
   void Add(std::uint64_t, platform::ScreenPixels, const platform::Palette&) override {}

@@ -17,7 +17,7 @@
 namespace adcrawl::capture {
 namespace {
 
-using testing::ReadFile;
+using exporting::testing::ReadFile;
 using testing::ScratchFolder;
 
 // `bytes` at `path` through an OutputFile, put in place.
@@ -42,7 +42,7 @@ TEST(OutputFileTest, AppearsOnlyWhenCommitted) {
     file.Commit();
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
-  EXPECT_EQ(ReadFile(path), (testing::Bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(ReadFile(path), (exporting::testing::Bytes{'a', 'b', 'c'}));
 }
 
 TEST(OutputFileTest, LeavesNothingWithoutCommitAndKeepsAnOldFile) {
@@ -55,7 +55,7 @@ TEST(OutputFileTest, LeavesNothingWithoutCommitAndKeepsAnOldFile) {
     second.Finish();
   }
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.bin"});
-  EXPECT_EQ(ReadFile(path), (testing::Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadFile(path), (exporting::testing::Bytes{'o', 'l', 'd'}));
 }
 
 TEST(OutputFileTest, ANewFileInAPrivateFolderIsThereAtOnce) {
@@ -65,7 +65,7 @@ TEST(OutputFileTest, ANewFileInAPrivateFolderIsThereAtOnce) {
     OutputFile file = OutputFile::CreateIn(fd.get(), "frame.png", "shown/frame.png");
     file.Write("x", 1);
   }
-  EXPECT_EQ(ReadFile(folder.Path("frame.png")), testing::Bytes{'x'});
+  EXPECT_EQ(ReadFile(folder.Path("frame.png")), exporting::testing::Bytes{'x'});
   try {
     OutputFile again = OutputFile::CreateIn(fd.get(), "frame.png", "shown/frame.png");
     ADD_FAILURE() << "made twice";
