@@ -13,6 +13,7 @@
 #include "hosts/common/message_source.h"
 #include "hosts/common/option_docs.h"
 #include "hosts/common/standard_streams.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/common/tool_exit.h"
 #include "hosts/term/term_keys.h"
 #include "hosts/term/term_options.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
   using namespace adcrawl;
   using namespace adcrawl::term;
   hosts::OpenClosedStandardStreams();
+  hosts::CatchStopSignals(hosts::kEndSignals, hosts::Waits::kGoOn);
   TermOptions options;
   try {
     options = ParseTermArguments({argv + 1, argv + argc});
@@ -121,8 +123,17 @@ int main(int argc, char** argv) {
   }
   std::optional<OwnMessage> own_message;
   if (options.message) {
+    // Before the terminal is touched, a stop ends it as the signal does.
+    const auto end_if_stopped = [] {
+      if (hosts::StopRequested()) {
+        hosts::EndAsSignalled(hosts::StopSignal());
+      }
+    };
     try {
-      own_message = hosts::ReadOwnMessage(*options.message);
+      const hosts::InterruptingStopSignals interrupting;
+      end_if_stopped();
+      own_message = hosts::ReadOwnMessage(*options.message, end_if_stopped);
+      end_if_stopped();
     } catch (const hosts::MessageRefused& refused) {
       return Fail(refused.what(), hosts::kUsageStatus);
     }

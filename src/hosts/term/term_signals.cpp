@@ -6,7 +6,6 @@
 namespace adcrawl::term {
 namespace {
 
-std::atomic<bool> stop{false};
 std::atomic<bool> suspend{false};
 std::atomic<bool> continued{false};
 std::atomic<bool> resized{false};
@@ -19,36 +18,21 @@ extern "C" void Note(int signal) {
     case SIGCONT:
       continued.store(true);
       break;
-    case SIGWINCH:
-      resized.store(true);
-      break;
     default:
-      stop.store(true);
+      resized.store(true);
   }
 }
 
-void Catch(int signal) {
-  struct sigaction action {};
-  action.sa_handler = Note;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
-}
+void Catch(int signal) { hosts::CatchUnlessIgnored(signal, Note, hosts::Waits::kGoOn); }
 
 }  // namespace
 
 void CatchTermSignals() {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) {
-    // One ignored when the crawl started (nohup, a shell's trap '') stays ignored.
-    struct sigaction now {};
-    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler != SIG_IGN) {
-      Catch(signal);
-    }
+  for (const int signal : {SIGTSTP, SIGCONT, SIGWINCH}) {
+    Catch(signal);
   }
-  std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool StopRequested() { return stop.load(); }
 bool SuspendRequested() { return suspend.load(); }
 bool TakeSuspendRequest() { return suspend.exchange(false); }
 bool TakeContinued() { return continued.exchange(false); }

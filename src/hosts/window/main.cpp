@@ -2,7 +2,6 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,8 +13,8 @@
 #include "driver/run_program.h"
 #include "hosts/common/message_source.h"
 #include "hosts/common/option_docs.h"
-#include "hosts/common/tool_exit.h"
 #include "hosts/common/standard_streams.h"
+#include "hosts/common/tool_exit.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/stop_signals.h"
 #include "hosts/window/video_start.h"
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
   std::optional<OwnMessage> own_message;
   if (options.message) {
     try {
-      const window::InterruptingStopSignals interrupting;
+      const hosts::InterruptingStopSignals interrupting;
       if (window::StopRequested()) {
         return EXIT_SUCCESS;
       }
@@ -97,8 +96,6 @@ int main(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // A reader gone from stderr or stdout makes a failed write, not the end of the crawl.
-  std::signal(SIGPIPE, SIG_IGN);
   SDL_LogSetOutputFunction(LogToStandardError, nullptr);
   // A window, not a game: the desktop keeps its compositor.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosts/common/stop_signals.h"
+
 namespace adcrawl::window {
 
 // SIGINT, SIGTERM and SIGHUP (the terminal closing) end the crawl as a key
@@ -9,22 +11,13 @@ namespace adcrawl::window {
 // watchdog thread ends it with one line and status 1.
 inline constexpr int kStallMilliseconds = 750;
 
-// First in main, before anything waits or touches the display. The copy of
-// standard error it keeps carries the watchdog's line even while standard
-// error is quieted. A signal ignored when adcrawl started (nohup, a shell's
-// trap '') stays ignored.
+// First in main, before anything waits or touches the display: the common
+// stop signals (hosts::CatchStopSignals, which leaves one ignored at the start
+// ignored), and the watchdog. The copy of standard error it keeps carries the
+// watchdog's line even while standard error is quieted.
 void CatchStopSignals();
-bool StopRequested();
 
-// While one lives, a stop signal interrupts the call the main thread waits in
-// (a message read from a pipe), which else would go on.
-class InterruptingStopSignals {
- public:
-  InterruptingStopSignals();
-  ~InterruptingStopSignals();
-  InterruptingStopSignals(const InterruptingStopSignals&) = delete;
-  InterruptingStopSignals& operator=(const InterruptingStopSignals&) = delete;
-};
+using hosts::StopRequested;
 
 // The host is not stuck on the display: it passed a point between two calls.
 void NoteProgress();

@@ -11,6 +11,7 @@
 #include "hosts/capture/output/output.h"
 #include "hosts/common/message_source.h"
 #include "hosts/common/standard_streams.h"
+#include "hosts/common/stop_signals.h"
 #include "hosts/common/tool_exit.h"
 #include "text/message_file.h"
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     // IoError, or an encoder that could not go on (zlib without memory).
     return Fail(error.what(), kIoFailure);
   } catch (const Stopped& stop) {
-    EndAsSignalled(stop.signal);
+    adcrawl::hosts::EndAsSignalled(stop.signal);
   } catch (const std::bad_alloc&) {
     // Caught, so that every temporary went on the way here.
     return Fail("out of memory", kIoFailure);

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "hosts/capture/output/output.h"
+#include "hosts/common/stop_signals.h"
 
 namespace adcrawl::capture {
 
 void PutInPlace(const std::vector<exporting::FrameConsumer*>& consumers) {
-  const StopSignalsHeld held;
+  const hosts::StopSignalsHeld held;
   ThrowIfStopped();
   // Renames within their folders, which keep what they replace until every
   // one is done: where one fails, those before it are taken back.

@@ -16,6 +16,7 @@
 #include "hosts/capture/output/output_target.h"
 #include "hosts/capture/output/renames.h"
 #include "hosts/capture/output/temporary_names.h"
+#include "hosts/common/stop_signals.h"
 
 namespace adcrawl::capture {
 namespace {
@@ -167,7 +168,7 @@ void OutputFile::Write(const void* data, std::size_t bytes) {
     // SIGXFSZ comes with the failed write that caused it.
     ThrowIfStopped();
     // Whoever left SIGPIPE ignored asked for a failed write instead.
-    if (error == EPIPE && standard_output_ && !PipeSignalIgnoredAtStart()) {
+    if (error == EPIPE && standard_output_ && !hosts::IgnoredAtStart(SIGPIPE)) {
       throw Stopped{SIGPIPE};
     }
     errno = error;
