@@ -1,6 +1,5 @@
 #include "hosts/term/term_options.h"
 
-#include "hosts/common/option_reader.h"
 #include "hosts/common/shared_options.h"
 #include "hosts/common/usage_error.h"
 
@@ -42,9 +41,9 @@ constexpr OptionRow kRows[] = {
      .most = kMostSeconds,
      .default_note = "until a key",
      .take = [](Options& o, std::uint64_t n, const std::string&) { o.seconds = n; }},
-    hosts::PrintMessageOption<Options>(&kOptions),
-    hosts::HelpOption<Options>(&kOptions),
-    hosts::VersionOption<Options>(&kOptions),
+    hosts::RequestOption<hosts::Request::kPrintMessage, Options>(&kOptions),
+    hosts::RequestOption<hosts::Request::kHelp, Options>(&kOptions),
+    hosts::RequestOption<hosts::Request::kVersion, Options>(&kOptions),
 };
 
 constexpr const hosts::OptionGroup* kGroups[] = {&kOptions};
@@ -78,15 +77,9 @@ hosts::OptionDocument TermDocument() {
 }
 
 TermOptions ParseTermArguments(const std::vector<std::string>& arguments) {
-  static const std::vector<hosts::OptionEntry> entries = hosts::Entries(TermOptionTable());
   TermOptions options;
-  const std::vector<std::string> words = hosts::ReadOptions(
-      "adcrawl-term", entries, arguments,
-      [&options](std::size_t index, std::uint64_t number, const std::string& text) {
-        TermOptionTable()[index].take(options, number, text);
-        // As soon as they are reached, whatever follows.
-        return options.request == Request::kRun;
-      });
+  const std::vector<std::string> words =
+      hosts::ReadToolOptions("adcrawl-term", TermOptionTable(), arguments, options);
   if (!words.empty()) {
     throw hosts::UsageError("unexpected argument '" + words.front() + "'");
   }

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "hosts/common/option_reader.h"
 #include "hosts/common/usage_error.h"
 #include "hosts/window/x11/screensaver_window.h"
 
@@ -55,9 +54,9 @@ constexpr OptionRow kRows[] = {
            }
          }},
     hosts::MessageOption<Options>(&kOptions),
-    hosts::PrintMessageOption<Options>(&kOptions),
-    hosts::HelpOption<Options>(&kOptions),
-    hosts::VersionOption<Options>(&kOptions),
+    hosts::RequestOption<hosts::Request::kPrintMessage, Options>(&kOptions),
+    hosts::RequestOption<hosts::Request::kHelp, Options>(&kOptions),
+    hosts::RequestOption<hosts::Request::kVersion, Options>(&kOptions),
 };
 
 constexpr const hosts::OptionGroup* kGroups[] = {&kOptions};
@@ -100,15 +99,9 @@ hosts::OptionDocument WindowDocument() {
 }
 
 WindowOptions ReadWindowOptions(const std::vector<std::string>& arguments) {
-  static const std::vector<hosts::OptionEntry> entries = hosts::Entries(WindowOptionTable());
   WindowOptions options;
   // The other words are the program's, which ignores them.
-  hosts::ReadOptions("adcrawl", entries, arguments,
-                     [&options](std::size_t index, std::uint64_t number, const std::string& text) {
-                       WindowOptionTable()[index].take(options, number, text);
-                       // As soon as they are reached, whatever follows.
-                       return options.request == hosts::Request::kRun;
-                     });
+  hosts::ReadToolOptions("adcrawl", WindowOptionTable(), arguments, options);
   if (options.request == hosts::Request::kRun && options.root && options.window_id) {
     throw hosts::UsageError("--root and --window-id each name the window to draw in: give one");
   }

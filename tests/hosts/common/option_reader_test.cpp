@@ -53,24 +53,46 @@ constexpr Row kRows[] = {
      .take = [](ToolOptions& o, std::uint64_t, const std::string&) { o.help = true; }},
 };
 
+template <class Options>
 struct Outcome {
-  ToolOptions options;
+  Options options;
   std::vector<std::string> words;
 };
 
-Outcome Read(const std::vector<std::string>& arguments) {
-  Outcome outcome;
-  const std::vector<OptionEntry> entries = Entries(std::span<const Row>(kRows));
+// What a tool with `rows` makes of `arguments`, stopping at its help.
+template <class Options, std::size_t kCount>
+Outcome<Options> ReadBy(const OptionRow<Options> (&rows)[kCount],
+                        const std::vector<std::string>& arguments) {
+  Outcome<Options> outcome;
+  const std::vector<OptionEntry> entries = Entries(std::span<const OptionRow<Options>>(rows));
   outcome.words = ReadOptions("tool", entries, arguments,
                               [&](std::size_t n, std::uint64_t number, const std::string& text) {
-                                kRows[n].take(outcome.options, number, text);
+                                rows[n].take(outcome.options, number, text);
                                 return !outcome.options.help;
                               });
   return outcome;
 }
 
+struct Refusal {
+  std::vector<std::string> arguments;
+  std::string line;
+};
+
+template <class Options, std::size_t kCount>
+void ExpectRefusals(const OptionRow<Options> (&rows)[kCount], std::span<const Refusal> cases) {
+  for (const Refusal& each : cases) {
+    try {
+      ReadBy(rows, each.arguments);
+      ADD_FAILURE() << each.arguments.front() << " accepted";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), each.line);
+    }
+  }
+}
+
 TEST(OptionReaderTest, ReadsAsGnuToolsDo) {
-  const Outcome outcome = Read({"--sec=7", "word", "--mode", "two", "--", "--help"});
+  const Outcome<ToolOptions> outcome =
+      ReadBy(kRows, {"--sec=7", "word", "--mode", "two", "--", "--help"});
   EXPECT_EQ(outcome.options.seconds, 7U);
   EXPECT_EQ(outcome.options.mode, "two");
   EXPECT_FALSE(outcome.options.help);
@@ -78,16 +100,13 @@ TEST(OptionReaderTest, ReadsAsGnuToolsDo) {
 }
 
 TEST(OptionReaderTest, StopsWhereTheToolSays) {
-  const Outcome outcome = Read({"-h", "--bogus", "--seconds=0"});
+  const Outcome<ToolOptions> outcome = ReadBy(kRows, {"-h", "--bogus", "--seconds=0"});
   EXPECT_TRUE(outcome.options.help);
   EXPECT_TRUE(outcome.words.empty());
 }
 
 TEST(OptionReaderTest, RefusesInOneLine) {
-  const struct {
-    std::vector<std::string> arguments;
-    std::string line;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"--secnods=3"}, "unknown option '--secnods=3'; did you mean '--seconds'?"},
       {{"--mdoe"}, "unknown option '--mdoe'; did you mean '--mode'?"},
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -102,14 +121,7 @@ TEST(OptionReaderTest, RefusesInOneLine) {
       {{"--seconds=0"}, "--seconds takes a whole number from 1 to 100, not '0'"},
       {{"--seconds=1x"}, "--seconds takes a whole number from 1 to 100, not '1x'"},
   };
-  for (const auto& each : cases) {
-    try {
-      Read(each.arguments);
-      ADD_FAILURE() << each.arguments.front() << " accepted";
-    } catch (const UsageError& error) {
-      EXPECT_EQ(error.what(), each.line);
-    }
-  }
+  ExpectRefusals(kRows, cases);
 }
 
 // A tool that others start with single-dash names, as a screensaver's
@@ -143,22 +155,6 @@ constexpr HandedRow kHandedRows[] = {
      .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.help = true; }},
 };
 
-struct HandedOutcome {
-  HandedOptions options;
-  std::vector<std::string> words;
-};
-
-HandedOutcome ReadHanded(const std::vector<std::string>& arguments) {
-  HandedOutcome outcome;
-  const std::vector<OptionEntry> entries = Entries(std::span<const HandedRow>(kHandedRows));
-  outcome.words = ReadOptions("tool", entries, arguments,
-                              [&](std::size_t n, std::uint64_t number, const std::string& text) {
-                                kHandedRows[n].take(outcome.options, number, text);
-                                return !outcome.options.help;
-                              });
-  return outcome;
-}
-
 TEST(OptionReaderTest, ReadsSingleDashNamesWhole) {
   const struct {
     std::vector<std::string> arguments;
@@ -175,17 +171,14 @@ TEST(OptionReaderTest, ReadsSingleDashNamesWhole) {
       {{"-h", "-bogus"}, {.help = true}, {}},
   };
   for (const auto& each : cases) {
-    const HandedOutcome outcome = ReadHanded(each.arguments);
+    const Outcome<HandedOptions> outcome = ReadBy(kHandedRows, each.arguments);
     EXPECT_EQ(outcome.options, each.options) << each.arguments.front();
     EXPECT_EQ(outcome.words, each.words) << each.arguments.front();
   }
 }
 
 TEST(OptionReaderTest, RefusesSingleDashWordsThatNameNoneWhole) {
-  const struct {
-    std::vector<std::string> arguments;
-    std::string line;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"-ro"}, "unknown option '-ro'"},
       {{"-f"}, "unknown option '-f'"},
       {{"-fullscreen"}, "unknown option '-fullscreen'; did you mean '--fullscreen'?"},
@@ -197,14 +190,7 @@ TEST(OptionReaderTest, RefusesSingleDashWordsThatNameNoneWhole) {
       {{"--rot"}, "unknown option '--rot'; did you mean '--root'?"},
       {{"x", "-z", "-h"}, "unknown option '-z'"},
   };
-  for (const auto& each : cases) {
-    try {
-      ReadHanded(each.arguments);
-      ADD_FAILURE() << each.arguments.front() << " accepted";
-    } catch (const UsageError& error) {
-      EXPECT_EQ(error.what(), each.line);
-    }
-  }
+  ExpectRefusals(kHandedRows, cases);
 }
 
 TEST(OptionReaderTest, DocumentsFollowTheTable) {

@@ -185,9 +185,9 @@ constexpr OptionRow kRows[] = {
      .take = [](Options& o, std::uint64_t n,
                 const std::string&) { o.icon_size = static_cast<int>(n); },
      .extra = {.shapes = "icon"}},
-    hosts::PrintMessageOption<Options, ExportOpening>(&kOthers),
-    hosts::HelpOption<Options, ExportOpening>(&kOthers),
-    hosts::VersionOption<Options, ExportOpening>(&kOthers),
+    hosts::RequestOption<hosts::Request::kPrintMessage, Options, ExportOpening>(&kOthers),
+    hosts::RequestOption<hosts::Request::kHelp, Options, ExportOpening>(&kOthers),
+    hosts::RequestOption<hosts::Request::kVersion, Options, ExportOpening>(&kOthers),
 };
 
 }  // namespace
