@@ -1,4 +1,4 @@
-// Writes the window icon of a given size as the icon library draws it, RGBA
+// Writes the window icon of a given size as the export library draws it, RGBA
 // row by row, for the window tests to compare with the window's icon.
 #include <cstdlib>
 #include <fstream>

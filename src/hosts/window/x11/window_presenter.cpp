@@ -1,11 +1,13 @@
 #include "hosts/window/x11/window_presenter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "hosts/export/crawl_icon.h"
+#include "hosts/window/picture/window_icon.h"
 #include "hosts/window/x11/screensaver_window.h"
 #include "hosts/window/x11/x11_display.h"
 
@@ -14,7 +16,6 @@ namespace {
 
 constexpr char kTitle[] = "adcrawl";
 constexpr picture::PixelSize kFallbackUsable{1280, 960};
-constexpr int kIconSize = 64;
 constexpr int kFewestBitsAPixel = 15;
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -89,9 +90,11 @@ picture::PixelSize FirstWindowSize(bool fullscreen) {
 }
 
 void SetIcon(SDL_Window* window) {
-  exporting::CrawlIcon icon = exporting::DrawCrawlIcon(kIconSize);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      icon.rgba.data(), icon.size, icon.size, 32, icon.size * 4, SDL_PIXELFORMAT_RGBA32);
+  const picture::WindowIcon icon = picture::BuiltInIcon();
+  // SDL takes the pixels as writable, though it only copies them.
+  std::vector<std::uint8_t> rgba(icon.rgba.begin(), icon.rgba.end());
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), icon.size, icon.size, 32,
+                                                            icon.size * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface != nullptr) {
     SDL_SetWindowIcon(window, surface);  // which keeps a copy
     SDL_FreeSurface(surface);
