@@ -17,20 +17,20 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "window"))
 from window_harness import pictures  # noqa: E402
 from window_harness.cases import Failure, run_case, skip  # noqa: E402,F401
 from window_harness.pictures import parse_xwd  # noqa: E402,F401
-from window_harness.processes import ended  # noqa: E402,F401
+from window_harness.processes import ended, user_environment  # noqa: E402,F401
 from window_harness.servers import xvfb  # noqa: E402,F401
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 EXIT_TIMEOUT = 10
-UNSET = ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR", "COLORTERM",
-         "TERM", "DBUS_SESSION_BUS_ADDRESS", "ADCRAWL_FRAME_LOG")
+TERMINAL = ("TERM", "COLORTERM")  # the caller's: each case says what terminal it is
 
 LEAVE = b"\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l"
 ENTER = b"\x1b[?1049h"
 
 
 def environment(**extra):
-    env = {key: value for key, value in os.environ.items() if key not in UNSET}
+    """The caller's environment without its session and terminal, and `extra`."""
+    env = {key: value for key, value in user_environment().items() if key not in TERMINAL}
     env.update(extra)
     return env
 
