@@ -20,7 +20,7 @@ import typing
 
 from window_harness.cases import EXIT_TIMEOUT, STARTUP_TIMEOUT, Failure, run_cases, skip, wait_for
 from window_harness.pictures import (Screenshot, check_picture, parse_ppm, picture_rect,
-                                     reference_frames, xwd)
+                                     recent_frames, xwd)
 from window_harness.processes import (CANNOT_OPEN, LOST, FrameLog, child_named, ended,
                                       expect_exit, frozen, need, process_state, user_environment,
                                       wait_for_frames)
@@ -30,9 +30,6 @@ from window_harness.xlib import X11
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
 KIOSK_OUTPUT = (1280, 720)  # the headless backend's output
 WESTON_OUTPUT = (1280, 1000)  # within the X screen it is a window on
-# The crawl repeats every 780 frames, so any picture it has shown is among its
-# last 800: a compositor that shows one late still shows the crawl.
-LAST_PICTURES = 800
 
 
 # --- Wayland: weston -------------------------------------------------------
@@ -189,7 +186,7 @@ def fills_the_kiosk(process, compositor, server, tools, log, workdir):
     shot = weston_output(server, process.pid)
     if shot[:2] != WESTON_OUTPUT:
         raise Failure(f"weston's output is {shot[0]} x {shot[1]}")
-    check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir))
+    check_picture(shot, recent_frames(tools.capture, log, workdir))
     process.send_signal(signal.SIGTERM)
     expect_exit(process, 0, None)
 
@@ -233,7 +230,7 @@ def turned_output(tools, workdir):
                                 lambda x, y: stood(left + x, top + y), shot.visual_class)
             print(f"the window's picture: {window.width} x {window.height} at {left}, {top} "
                   f"on {shot.height} x {shot.width}")
-            check_picture(window, reference_frames(tools.capture, 0, log.run(), workdir))
+            check_picture(window, recent_frames(tools.capture, log, workdir))
             process.send_signal(signal.SIGTERM)
             expect_exit(process, 0, None)
         finally:
@@ -369,13 +366,11 @@ def cage(arguments, driver=None):
                 deadline = time.monotonic() + STARTUP_TIMEOUT
                 for attempt in itertools.count(1):
                     shown = log.shown()
-                    first = max(0, log.run() - LAST_PICTURES)
                     shot = grim(as_user, grim_env, shot_path)
                     if shot[:2] != KIOSK_OUTPUT:
                         raise Failure(f"the output is {shot[0]} x {shot[1]}")
-                    frames = reference_frames(tools.capture, first, log.run(), workdir)
                     try:
-                        check_picture(shot, frames)
+                        check_picture(shot, recent_frames(tools.capture, log, workdir))
                         break
                     except Failure as failure:
                         if time.monotonic() > deadline:
@@ -407,7 +402,6 @@ def cage(arguments, driver=None):
 
 PROGRAM_RATE = 70.086
 RATE_TOLERANCE = 0.10
-RATE_PICTURES = 350  # made by the program while the shown ones are counted
 RATE_SPAN = 70  # pictures the program makes in a second
 SWAY_SETTINGS = ("output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz scale {scale}\n"
                  "default_border none\n")
@@ -415,13 +409,16 @@ SWAY_SETTINGS = ("output HEADLESS-1 mode --custom {width}x{height}@{hz}Hz scale 
 
 def shown_shares(log, start):
     """Of the pictures the program made after its `start`th, the share the
-    compositor showed, in each second's worth of them: the program's own pace,
-    whatever the machine's load, times a share gives the compositor's. A
-    compositor that a loaded machine holds up takes fewer in some seconds; one
-    that is handed every second picture takes half in all of them."""
-    made = [entry[2] for entry in log.entries() if entry[2] > start]
+    compositor showed, in each whole second's worth of them so far: the
+    program's own pace, whatever the machine's load, times a share gives the
+    compositor's. A compositor that a loaded machine holds up takes fewer in
+    some seconds; one that is handed every second picture takes half in all of
+    them."""
+    entries = log.entries()
+    made = [entry[2] for entry in entries if entry[2] > start]
+    last = entries[-1][2] if entries else start
     shares = []
-    for first in range(start, start + RATE_PICTURES, RATE_SPAN):
+    for first in range(start, last - RATE_SPAN + 1, RATE_SPAN):
         shown = sum(1 for number in made if first < number <= first + RATE_SPAN)
         shares.append(shown / RATE_SPAN)
     return shares
@@ -475,20 +472,32 @@ def headless_compositor(adcrawl, compositor, hz, size=KIOSK_OUTPUT, adcrawl_argu
 def picture_rate(compositor, hz):
     """The Wayland window on a headless output refreshing `hz` times a second:
     the compositor takes a picture at each refresh, up to the program's rate."""
+    expected = min(hz, PROGRAM_RATE)
+
+    def at_pace(rate):
+        return abs(rate - expected) <= RATE_TOLERANCE * expected
+
     def case(tools, workdir):
         with headless_compositor(tools.adcrawl, compositor, hz) as (process, log, _):
             start = log.last_made()
-            wait_for(lambda: log.last_made() >= start + RATE_PICTURES or
-                     process.poll() is not None, f"{RATE_PICTURES} pictures more")
-            rates = [share * PROGRAM_RATE for share in shown_shares(log, start)]
-            expected = min(hz, PROGRAM_RATE)
-            best = max(rates, key=lambda rate: -abs(rate - expected))
+
+            def rates():
+                return [share * PROGRAM_RATE for share in shown_shares(log, start)]
+            # Until a second in which the compositor kept its pace: a loaded
+            # machine may hold it up for a while, a program that feeds it too
+            # few pictures in none.
+            try:
+                wait_for(lambda: any(map(at_pace, rates())) or process.poll() is not None,
+                         "second at the output's pace", pause=0.2)
+            except Failure:
+                pass
+            found = rates()
             print(f"{compositor} at {hz} Hz: pictures a second at the program's pace, "
-                  f"second by second: {', '.join(f'{rate:.1f}' for rate in rates)}; "
+                  f"second by second: {', '.join(f'{rate:.1f}' for rate in found)}; "
                   f"goal {expected}")
-            if abs(best - expected) > RATE_TOLERANCE * expected:
-                raise Failure(f"{best:.1f} pictures a second at best, "
-                              f"not {expected} within {RATE_TOLERANCE:.0%}")
+            if not any(map(at_pace, found)):
+                raise Failure(f"no second of {len(found)} at {expected} pictures within "
+                              f"{RATE_TOLERANCE:.0%}")
     return case
 
 
@@ -502,7 +511,7 @@ def fills_sway(size, arguments=(), scale=1):
                 shot = screenshot(os.path.join(os.path.dirname(log.path), "shot.ppm"))
             if shot[:2] != size:
                 raise Failure(f"the output is {shot[0]} x {shot[1]}")
-            check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir))
+            check_picture(shot, recent_frames(tools.capture, log, workdir))
             left, top, width, height = picture_rect(*size)
             lit = [(x, y) for y in range(size[1]) for x in range(size[0])
                    if not (left <= x < left + width and top <= y < top + height) and
@@ -560,7 +569,7 @@ def handed_over(arguments_for, variable_for=None, screen=SCREEN_24):
                             shot = xwd(env, window)
                         if shot[:2] != size:
                             raise Failure(f"the window is {shot[0]} x {shot[1]}")
-                        check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir),
+                        check_picture(shot, recent_frames(tools.capture, log, workdir),
                                       exact=True)
                     process.send_signal(signal.SIGTERM)
                     expect_exit(process, 0, None)
@@ -583,7 +592,7 @@ def on_the_root(screen):
                 wait_for_frames(process, log, 150, " on the root window")
                 with frozen(process.pid):
                     shot = xwd(env)
-                check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir), exact=True)
+                check_picture(shot, recent_frames(tools.capture, log, workdir), exact=True)
                 process.send_signal(signal.SIGTERM)
                 expect_exit(process, 0, None)
             finally:
@@ -686,7 +695,7 @@ def xscreensaver(tools, workdir):
             window = int(handed[0].partition(b"=")[2], 0)
             with frozen(crawl):
                 shot = xwd({"DISPLAY": server.display, "PATH": env["PATH"]}, window)
-            check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir))
+            check_picture(shot, recent_frames(tools.capture, log, workdir))
             subprocess.run([*command, "-deactivate"], env=env, check=True, capture_output=True)
             wait_for(lambda: not os.path.exists(f"/proc/{crawl}") or
                      process_state(crawl) == "Z", "the crawl stopped by xscreensaver")

@@ -20,7 +20,7 @@ import types
 import typing
 
 from window_harness.cases import STARTUP_TIMEOUT, Failure, run_cases, skip, wait_for
-from window_harness.pictures import check_picture, reference_frames, xwd
+from window_harness.pictures import check_picture, recent_frames, xwd
 from window_harness.processes import (CANNOT_OPEN, LOST, FrameLog, check_running, ended,
                                       expect_exit, finished, frozen, user_environment,
                                       wait_for_frames)
@@ -115,7 +115,7 @@ def check_shows_the_crawl(run, tools, workdir, exact=False):
     shot = run.screenshot()
     # A picture shown late is logged at two retraces, and a display may lag, so
     # every crawl frame so far is a candidate.
-    frames = reference_frames(tools.capture, 0, run.log.run(), workdir, run.message)
+    frames = recent_frames(tools.capture, run.log, workdir, run.message)
     check_picture(shot, frames, exact)
     return shot
 
@@ -175,7 +175,7 @@ def shows_picture_at_any_size(run, tools, workdir):
 def shows_own_message(run, tools, workdir):
     """The own message, which the built-in one's frames do not match."""
     shot = check_shows_the_crawl(run, tools, workdir)
-    frames = reference_frames(tools.capture, 0, run.log.run(), workdir)
+    frames = recent_frames(tools.capture, run.log, workdir)
     try:
         check_picture(shot, frames)
     except Failure:
@@ -847,6 +847,7 @@ def started_with_window_manager(adcrawl):
                 manager = manager or openbox(server)
                 try:
                     run.window = run.find_window()
+                    wait_for(lambda: x11.managed(int(run.window)), "window taken by openbox")
                     run.wait_for_frames(5)
                     press_key(run)
                     run.expect_exit(0, None)

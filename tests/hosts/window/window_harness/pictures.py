@@ -15,11 +15,15 @@ SCREEN_WIDTH, SCREEN_HEIGHT = 320, 200
 FRAME_BYTES = SCREEN_WIDTH * SCREEN_HEIGHT * 3
 CRAWL_ROWS = range(120, 200)
 COLOUR_TOLERANCE = 12
+SPARSE_STEP = 4  # pixels apart on the grid that ranks the frames
 BLACK = (0, 0, 0)
 TRUE_COLOR, DIRECT_COLOR = 4, 5
 VISUAL_CLASSES = {0: "StaticGray", 1: "GrayScale", 2: "StaticColor", 3: "PseudoColor",
                   TRUE_COLOR: "TrueColor", DIRECT_COLOR: "DirectColor"}
 CAPTURE_TIMEOUT = 300
+# The crawl repeats every 780 frames, so any picture it has shown is among its
+# last 800: a screen that shows one late still shows the crawl.
+LAST_PICTURES = 800
 
 
 def eight_bit_channels(colour):
@@ -125,12 +129,24 @@ def reference_frames(capture, first, last, workdir, message=None):
             for n in range(len(data) // FRAME_BYTES)}
 
 
-def colours_at(frame, offsets):
-    return [tuple(frame[3 * offset:3 * offset + 3]) for offset in offsets]
+def recent_frames(capture, log, workdir, message=None):
+    """The frames the program may have shown by the last line of its frame log."""
+    last = log.run()
+    return reference_frames(capture, max(0, last - LAST_PICTURES), last, workdir, message)
 
 
+def grid_colours(frame, step):
+    """The colours of every step-th pixel of every step-th row, row by row."""
+    colours = []
+    for y in range(0, SCREEN_HEIGHT, step):
+        row = frame[3 * y * SCREEN_WIDTH:3 * (y + 1) * SCREEN_WIDTH]
+        colours.extend(zip(row[0::3 * step], row[1::3 * step], row[2::3 * step]))
+    return colours
+
+
+@functools.lru_cache(maxsize=None)  # a picture has few colours, and each is met often
 def close(a, b, tolerance=COLOUR_TOLERANCE):
-    return all(abs(p - q) <= tolerance for p, q in zip(a, b))
+    return a == b or all(abs(p - q) <= tolerance for p, q in zip(a, b))
 
 
 class Misses(typing.NamedTuple):
@@ -171,21 +187,22 @@ def check_picture(shot, frames, exact=False):
     if visual_class != TRUE_COLOR:
         raise Failure("the window's visual is not TrueColor")
     left, top, w, h = picture_rect(width, height)
-    points = [(x, y) for y in range(SCREEN_HEIGHT) for x in range(SCREEN_WIDTH)]
+
+    def grid(step):
+        return [(x, y) for y in range(0, SCREEN_HEIGHT, step) for x in range(0, SCREEN_WIDTH, step)]
+    points = grid(1)
     seen = [pixel(left + (2 * x + 1) * w // (2 * SCREEN_WIDTH),
                   top + (2 * y + 1) * h // (2 * SCREEN_HEIGHT)) for x, y in points]
 
-    def colours(number, chosen):
-        return [expected(colour) for colour in
-                colours_at(frames[number], [y * SCREEN_WIDTH + x for x, y in chosen])]
+    def colours(number, step):
+        return [expected(colour) for colour in grid_colours(frames[number], step)]
     # Without a vsync lock a screenshot may catch the window between two frames.
     # Pairs are ranked on a sparse grid and then counted whole: a few, and every
     # one the grid cannot tell from the best. Frames far apart can look alike on
     # the grid, so of those the latest, the likeliest shown, come first.
-    sparse = [index for index, (x, y) in enumerate(points) if x % 4 == 0 and y % 4 == 0]
-    sparse_points = [points[index] for index in sparse]
-    sparse_seen = [seen[index] for index in sparse]
-    sparse_frames = {number: colours(number, sparse_points) for number in frames}
+    sparse_points = grid(SPARSE_STEP)
+    sparse_seen = [seen[y * SCREEN_WIDTH + x] for x, y in sparse_points]
+    sparse_frames = {number: colours(number, SPARSE_STEP) for number in frames}
     pairs = sorted(frames)[:-1]
     ranks = {number: misses(sparse_points, sparse_seen, sparse_frames[number],
                             sparse_frames[number + 1]).total() for number in pairs}
@@ -195,8 +212,7 @@ def check_picture(shot, frames, exact=False):
     for place, number in enumerate(ranked):
         if place >= 3 and ranks[number] > ranks[ranked[0]]:
             break
-        found = misses(points, seen, colours(number, points), colours(number + 1, points),
-                       tolerance)
+        found = misses(points, seen, colours(number, 1), colours(number + 1, 1), tolerance)
         if best is None or found.total() < best[1].total():
             best = number, found
         if found.total() == 0:

@@ -23,6 +23,20 @@ class XEvent(ctypes.Union):
     _fields_ = [("client", ClientMessage), ("map", MapEvent), ("pad", ctypes.c_long * 24)]
 
 
+class WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int),
+                ("depth", ctypes.c_int), ("visual", ctypes.c_void_p), ("root", ctypes.c_ulong),
+                ("window_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int),
+                ("backing_planes", ctypes.c_ulong), ("backing_pixel", ctypes.c_ulong),
+                ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int),
+                ("all_event_masks", ctypes.c_long), ("your_event_mask", ctypes.c_long),
+                ("do_not_propagate_mask", ctypes.c_long), ("override_redirect", ctypes.c_int),
+                ("screen", ctypes.c_void_p)]
+
+
 DISPLAY, WINDOW, ATOM = ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong
 OUT = ctypes.POINTER
 XLIB_CALLS = {  # name: result, arguments
@@ -51,9 +65,11 @@ XLIB_CALLS = {  # name: result, arguments
     "XResizeWindow": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_uint, ctypes.c_uint]),
     "XDestroyWindow": (ctypes.c_int, [DISPLAY, WINDOW]),
     "XCheckTypedWindowEvent": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_int, OUT(XEvent)]),
+    "XGetWindowAttributes": (ctypes.c_int, [DISPLAY, WINDOW, OUT(WindowAttributes)]),
 }
 KEY_PRESS, CLIENT_MESSAGE, MAP_NOTIFY = 2, 33, 19
 KEY_PRESS_MASK, STRUCTURE_NOTIFY_MASK, SUBSTRUCTURE_NOTIFY_MASK = 1, 1 << 17, 1 << 19
+IS_VIEWABLE = 2
 KEYCODE_A = 38  # on the X server's own keymap
 
 
@@ -124,6 +140,15 @@ class X11:
         items = list((ctypes.c_ulong * count.value).from_address(data.value))
         self.lib.XFree(data)
         return items if item_format.value == 32 else []
+
+    def managed(self, window):
+        """Whether a window manager has taken the window (it gave it a WM_STATE)
+        and shows it: until then it may unmap it to put it in a frame of its own,
+        and a focus meanwhile fails."""
+        attributes = WindowAttributes()
+        return bool(self.cardinals(window, "WM_STATE")) and bool(
+            self.lib.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))) and \
+            attributes.map_state == IS_VIEWABLE
 
     def focus(self, window):
         self.lib.XSetInputFocus(self.display, window, 2, 0)  # RevertToParent, CurrentTime
