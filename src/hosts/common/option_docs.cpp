@@ -108,7 +108,8 @@ std::string ManText(std::string_view text, std::string_view argument) {
 std::string ManName(const OptionEntry& row) {
   const std::string escaped = MinusSigns(row.name);
   if (row.single_dash) {
-    const std::string value = row.argument.empty() ? "" : R"( "=\fI)" + std::string(row.argument) + R"(\fR")";
+    const std::string value =
+        row.argument.empty() ? "" : R"( "=\fI)" + std::string(row.argument) + R"(\fR")";
     return ".BR \\-" + escaped + R"( ", " \-\-)" + escaped + value + "\n";
   }
   if (row.short_name != 0) {

@@ -135,8 +135,7 @@ std::string Refusal(std::span<const OptionEntry> entries, int result, std::strin
                     char* const* argv) {
   const std::optional<std::size_t> index = IndexOf(entries, optopt);
   if (result == ':') {
-    return (index ? OptionName(entries[*index]) : std::string(argv[optind - 1])) +
-           " needs a value";
+    return (index ? OptionName(entries[*index]) : std::string(argv[optind - 1])) + " needs a value";
   }
   if (index) {
     return OptionName(entries[*index]) + " takes no value";

@@ -60,15 +60,15 @@ inline constexpr RequestText kRequestTexts[] = {
 
 // The row of --help, --version or --print-message, which ask for their text
 // instead of the run.
-template <Request kRequest, class Options, class Extra = NoExtra>
+template <Request Asked, class Options, class Extra = NoExtra>
 constexpr OptionRow<Options, Extra> RequestOption(const OptionGroup* group) {
-  constexpr RequestText kText = kRequestTexts[static_cast<std::size_t>(kRequest)];
+  constexpr RequestText kText = kRequestTexts[static_cast<std::size_t>(Asked)];
   return {.name = kText.name,
           .short_name = kText.short_name,
           .group = group,
           .summary = kText.summary,
           .details = kText.details,
-          .take = [](Options& o, std::uint64_t, const std::string&) { o.request = kRequest; }};
+          .take = [](Options& o, std::uint64_t, const std::string&) { o.request = Asked; }};
 }
 
 // Reads `arguments` into `options` by each row's own take. A request acts as

@@ -14,6 +14,8 @@ namespace {
 // A small tool of its own: what the reader and the documents make of any table.
 struct ToolOptions {
   std::uint64_t seconds = 5;
+  // Read through the reader's template, which cppcheck does not follow.
+  // cppcheck-suppress unusedStructMember
   std::string mode;
   bool help = false;
 };
@@ -60,8 +62,8 @@ struct Outcome {
 };
 
 // What a tool with `rows` makes of `arguments`, stopping at its help.
-template <class Options, std::size_t kCount>
-Outcome<Options> ReadBy(const OptionRow<Options> (&rows)[kCount],
+template <class Options, std::size_t Count>
+Outcome<Options> ReadBy(const OptionRow<Options> (&rows)[Count],
                         const std::vector<std::string>& arguments) {
   Outcome<Options> outcome;
   const std::vector<OptionEntry> entries = Entries(std::span<const OptionRow<Options>>(rows));
@@ -78,8 +80,8 @@ struct Refusal {
   std::string line;
 };
 
-template <class Options, std::size_t kCount>
-void ExpectRefusals(const OptionRow<Options> (&rows)[kCount], std::span<const Refusal> cases) {
+template <class Options, std::size_t Count>
+void ExpectRefusals(const OptionRow<Options> (&rows)[Count], std::span<const Refusal> cases) {
   for (const Refusal& each : cases) {
     try {
       ReadBy(rows, each.arguments);
@@ -126,12 +128,10 @@ TEST(OptionReaderTest, RefusesInOneLine) {
 
 // A tool that others start with single-dash names, as a screensaver's
 // "-root": those are typed whole, with one dash or two; nothing else takes one.
+// What was read, in order: "root window=5 ".
 struct HandedOptions {
-  bool root = false;
-  std::string window{};
-  bool fullscreen = false;
+  std::string read;
   bool help = false;
-  bool operator==(const HandedOptions&) const = default;
 };
 
 using HandedRow = OptionRow<HandedOptions>;
@@ -140,15 +140,16 @@ constexpr HandedRow kHandedRows[] = {
     {.name = "root",
      .single_dash = true,
      .group = &kOnly,
-     .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.root = true; }},
+     .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.read += "root "; }},
     {.name = "window-id",
      .single_dash = true,
      .argument = "ID",
      .group = &kOnly,
-     .take = [](HandedOptions& o, std::uint64_t, const std::string& text) { o.window = text; }},
+     .take = [](HandedOptions& o, std::uint64_t,
+                const std::string& text) { o.read += "window=" + text + " "; }},
     {.name = "fullscreen",
      .group = &kOnly,
-     .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.fullscreen = true; }},
+     .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.read += "fullscreen "; }},
     {.name = "help",
      .short_name = 'h',
      .group = &kOnly,
@@ -158,21 +159,21 @@ constexpr HandedRow kHandedRows[] = {
 TEST(OptionReaderTest, ReadsSingleDashNamesWhole) {
   const struct {
     std::vector<std::string> arguments;
-    HandedOptions options;
+    const char* read;
     std::vector<std::string> words;
   } cases[] = {
-      {{"-root"}, {.root = true}, {}},
-      {{"--root"}, {.root = true}, {}},
-      {{"--ro"}, {.root = true}, {}},
-      {{"-window-id", "0x10"}, {.window = "0x10"}, {}},
-      {{"-window-id=17", "x"}, {.window = "17"}, {"x"}},
-      {{"--win", "-5"}, {.window = "-5"}, {}},
-      {{"a", "-", "--full", "b", "--", "-root"}, {.fullscreen = true}, {"a", "-", "b", "-root"}},
-      {{"-h", "-bogus"}, {.help = true}, {}},
+      {{"-root"}, "root ", {}},
+      {{"--root"}, "root ", {}},
+      {{"--ro"}, "root ", {}},
+      {{"-window-id", "0x10"}, "window=0x10 ", {}},
+      {{"-window-id=17", "x"}, "window=17 ", {"x"}},
+      {{"--win", "-5"}, "window=-5 ", {}},
+      {{"a", "-", "--full", "b", "--", "-root"}, "fullscreen ", {"a", "-", "b", "-root"}},
+      {{"-root", "-h", "-bogus"}, "root ", {}},
   };
   for (const auto& each : cases) {
     const Outcome<HandedOptions> outcome = ReadBy(kHandedRows, each.arguments);
-    EXPECT_EQ(outcome.options, each.options) << each.arguments.front();
+    EXPECT_EQ(outcome.options.read, each.read) << each.arguments.front();
     EXPECT_EQ(outcome.words, each.words) << each.arguments.front();
   }
 }

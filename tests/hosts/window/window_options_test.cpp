@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/common/usage_error.h"
@@ -34,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"a", "--fullscreen", "b"}, {.fullscreen = true}},
         // GNU abbreviations, down to one letter while unique.
         OptionsCase{{"--full"}, {.fullscreen = true}}, OptionsCase{{"--f"}, {.fullscreen = true}},
-        OptionsCase{{"--vers"}, {.request = hosts::Request::kVersion}}, OptionsCase{{"-h"}, {.request = hosts::Request::kHelp}},
+        OptionsCase{{"--vers"}, {.request = hosts::Request::kVersion}},
+        OptionsCase{{"-h"}, {.request = hosts::Request::kHelp}},
         OptionsCase{{"-V"}, {.request = hosts::Request::kVersion}},
         // A screensaver's window: decimal, or hexadecimal as xscreensaver writes it.
         // xscreensaver 6 writes them with two dashes.
@@ -49,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{{"-root", "-window-id", "5", "--help"},
                     {.request = hosts::Request::kHelp, .root = true, .window_id = 5}},
         // Help and version act when reached: what follows is not read.
-        OptionsCase{{"--fullscreen", "--help", "--bad"}, {.request = hosts::Request::kHelp, .fullscreen = true}},
+        OptionsCase{{"--fullscreen", "--help", "--bad"},
+                    {.request = hosts::Request::kHelp, .fullscreen = true}},
         OptionsCase{{"x", "--version", "-z"}, {.request = hosts::Request::kVersion}},
         // A message file: the next word or after "=", "-" among them.
         OptionsCase{{"--message", "ad.txt"}, {.message = "ad.txt"}},
@@ -131,18 +136,30 @@ TEST(WindowOptions, ReadPastPlainWordsUnderPosixlyCorrect) {
   EXPECT_EQ(options, (WindowOptions{.fullscreen = true, .root = true}));
 }
 
+// Built piece by piece: g++ 12's optimiser warns falsely on "--" + string.
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (const std::string_view part : parts) {
+    joined += part;
+  }
+  return joined;
+}
+
 TEST(WindowOptions, HelpListsEveryRowOfTheTableInEightyColumns) {
   const std::string help = hosts::HelpText(WindowDocument());
-  std::string unfolded = help;
-  for (std::size_t at = 0; (at = unfolded.find("\n" + std::string(22, ' '), at)) != std::string::npos;) {
-    unfolded.replace(at, 23, " ");
+  // The help with its folded lines joined, so that a summary reads as one line.
+  constexpr std::size_t kColumn = 22;
+  std::string unfolded;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    const bool folded = line.find_first_not_of(' ') == kColumn;
+    unfolded.append(folded ? " " : "\n").append(line, folded ? kColumn : 0);
   }
   for (const OptionRow& row : WindowOptionTable()) {
-    EXPECT_NE(help.find("--" + std::string(row.name)), std::string::npos) << row.name;
-    EXPECT_NE(unfolded.find(std::string(row.summary)), std::string::npos) << row.name;
+    EXPECT_NE(help.find(Joined({"--", row.name})), std::string::npos) << row.name;
+    EXPECT_NE(unfolded.find(row.summary), std::string::npos) << row.name;
     if (row.single_dash) {
-      EXPECT_NE(help.find("-" + std::string(row.name) + ", --" + std::string(row.name)),
-                std::string::npos)
+      EXPECT_NE(help.find(Joined({"-", row.name, ", --", row.name})), std::string::npos)
           << row.name;
     }
   }
