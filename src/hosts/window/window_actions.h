@@ -1,6 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/scan_codes.h"
+
 namespace adcrawl::window {
+
+// A request to close the window, SIGINT, SIGTERM or SIGHUP reaches the program
+// as this key going down.
+inline constexpr std::uint8_t kCloseRequestCode = platform::kEscapeMakeCode;
 
 // What host events can ask of the window, once it is open.
 class WindowActions {

@@ -1,8 +1,7 @@
 #include "hosts/window/wayland/wayland_events.h"
 
 #include "hosts/window/stop_signals.h"
-#include "hosts/window/x11/host_events.h"
-#include "hosts/window/x11/scan_codes.h"
+#include "hosts/window/wayland/kernel_scan_codes.h"
 
 namespace adcrawl::window::wayland {
 
@@ -13,16 +12,16 @@ std::uint8_t WaylandEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t 
   }
   WaylandInput& input = connection_.Input();
   for (const WaylandInput::Key& key : input.TakeKeys()) {
-    keys_.Send(x11::KernelKeyScanCode(key.code, key.pressed));
+    keys_.Send(KernelKeyScanCode(key.code, key.pressed));
   }
   for (int clicks = input.TakeDoubleClicks(); clicks > 0; --clicks) {
     window_.ToggleFullscreen();
   }
   if (input.TakeCloseRequest()) {
-    keys_.Send(x11::kCloseRequestCode);
+    keys_.Send(kCloseRequestCode);
   }
   held = keys_.LastByte(retraces_begun, held);
-  return StopRequested() ? x11::kCloseRequestCode : held;
+  return StopRequested() ? kCloseRequestCode : held;
 }
 
 std::chrono::nanoseconds WaylandWallTime::Now() {

@@ -4,18 +4,17 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <climits>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 namespace adcrawl::window::wayland {
 namespace {
 
-constexpr int kBytesPerPixel = 4;
 constexpr char kMemoryName[] = "adcrawl-window";
-// The compositor reads XRGB8888; drawn as ARGB8888, the unused byte is 0xFF,
-// which renderers that read it as alpha (weston's pixman) take as opaque.
-constexpr Uint32 kDrawnFormat = SDL_PIXELFORMAT_ARGB8888;
+// The compositor reads XRGB8888; drawn with the unused byte 0xFF, which
+// renderers that read it as alpha (weston's pixman) take as opaque.
+constexpr picture::PixelFormat kDrawnFormat{16, 8, 0, 0xFF000000};
 
 WaylandFramebuffer& FramebufferOf(void* data) { return *static_cast<WaylandFramebuffer*>(data); }
 
@@ -41,25 +40,28 @@ WaylandFramebuffer::WaylandFramebuffer(wl_display* display, wl_shm* shm, wl_surf
 }
 
 bool WaylandFramebuffer::Allocate() {
-  const std::size_t stride = static_cast<std::size_t>(size_.width) * kBytesPerPixel;
+  const std::size_t stride = static_cast<std::size_t>(size_.width) * picture::kBytesPerPixel;
   const std::size_t buffer_bytes = stride * static_cast<std::size_t>(size_.height);
   const std::size_t mapping_bytes = buffer_bytes * buffers_.size();
   // A pool's size and offsets are 32-bit signed on the wire.
   if (size_.width <= 0 || size_.height <= 0 || mapping_bytes > INT32_MAX) {
-    return SDL_SetError("a window of %d x %d pixels is too large to draw", size_.width,
-                        size_.height) == 0;
+    failure_ = "a window of " + std::to_string(size_.width) + " x " + std::to_string(size_.height) +
+               " pixels is too large to draw";
+    return false;
   }
   const int memory = memfd_create(kMemoryName, MFD_CLOEXEC);
   if (memory < 0 || ftruncate(memory, static_cast<off_t>(mapping_bytes)) != 0) {
     if (memory >= 0) {
       close(memory);
     }
-    return SDL_SetError("cannot have %zu bytes of shared memory", mapping_bytes) == 0;
+    failure_ = "cannot have " + std::to_string(mapping_bytes) + " bytes of shared memory";
+    return false;
   }
   void* mapping = mmap(nullptr, mapping_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, memory, 0);
   if (mapping == MAP_FAILED) {
     close(memory);
-    return SDL_SetError("cannot map %zu bytes of shared memory", mapping_bytes) == 0;
+    failure_ = "cannot map " + std::to_string(mapping_bytes) + " bytes of shared memory";
+    return false;
   }
   mapping_ = mapping;
   mapping_bytes_ = mapping_bytes;
@@ -71,14 +73,9 @@ bool WaylandFramebuffer::Allocate() {
         pool, static_cast<std::int32_t>(index * buffer_bytes), size_.width, size_.height,
         static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_buffer_add_listener(shared.buffer, &kBufferListener, this);
-    shared.view = SDL_CreateRGBSurfaceWithFormatFrom(
-        static_cast<std::uint8_t*>(mapping) + index * buffer_bytes, size_.width, size_.height,
-        kBytesPerPixel * CHAR_BIT, static_cast<int>(stride), kDrawnFormat);
-    if (shared.view == nullptr) {
-      wl_shm_pool_destroy(pool);
-      return false;
-    }
-    shared.drawer.Fit(shared.view);
+    shared.pixels = {static_cast<std::uint8_t*>(mapping) + index * buffer_bytes,
+                     static_cast<int>(stride), size_, kDrawnFormat};
+    shared.drawer.Fit(shared.pixels);
   }
   wl_shm_pool_destroy(pool);
   return true;
@@ -92,9 +89,7 @@ void WaylandFramebuffer::Release() {
     frame_ = nullptr;
   }
   for (SharedBuffer& shared : buffers_) {
-    shared.drawer.Fit(nullptr);
-    SDL_FreeSurface(shared.view);
-    shared.view = nullptr;
+    shared.drawer.Fit(std::nullopt);
     if (shared.buffer != nullptr) {
       wl_buffer_destroy(shared.buffer);
       shared.buffer = nullptr;
@@ -152,7 +147,7 @@ void WaylandFramebuffer::Send(platform::ScreenPixels pixels, const platform::Pal
 
 void WaylandFramebuffer::Refit() {
   for (SharedBuffer& shared : buffers_) {
-    shared.drawer.Fit(shared.view);
+    shared.drawer.Fit(shared.pixels);
   }
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "hosts/window/picture/picture_drawer.h"
 #include "hosts/window/picture/picture_layout.h"
+#include "hosts/window/picture/pixel_target.h"
 #include "platform/host_interfaces.h"
 
 struct wl_buffer;
@@ -24,7 +24,7 @@ namespace adcrawl::window::wayland {
 // it last took a picture are drawn into it again.
 struct SharedBuffer {
   wl_buffer* buffer = nullptr;
-  SDL_Surface* view = nullptr;  // its pixels, in shared memory, as the drawer writes them
+  picture::PixelTarget pixels;  // in shared memory, as the drawer writes them
   picture::PictureDrawer drawer;
   bool busy = false;  // sent, and not yet given back by the compositor
 };
@@ -36,8 +36,8 @@ class WaylandFramebuffer {
  public:
   // `ready` is called from the connection's events whenever Ready() may
   // have become true, with whether the compositor has just shown the last
-  // picture sent (or else given a buffer back). Sets SDL's error and leaves Valid() false when the
-  // memory cannot be had.
+  // picture sent (or else given a buffer back). Leaves Valid() false, and
+  // Failure() saying why, when the memory cannot be had.
   WaylandFramebuffer(wl_display* display, wl_shm* shm, wl_surface* surface, picture::PixelSize size,
                      std::function<void(bool shown)> ready);
   ~WaylandFramebuffer();
@@ -45,6 +45,7 @@ class WaylandFramebuffer {
   WaylandFramebuffer& operator=(const WaylandFramebuffer&) = delete;
 
   bool Valid() const { return mapping_ != nullptr; }
+  const std::string& Failure() const { return failure_; }
   picture::PixelSize Size() const { return size_; }
   // The compositor has shown the last picture sent and holds a buffer free.
   bool Ready() const;
@@ -58,6 +59,7 @@ class WaylandFramebuffer {
   void Released(const wl_buffer* buffer);
 
  private:
+  // False, with failure_ set, when the memory cannot be had.
   bool Allocate();
   void Release();  // everything Allocate() made
   SharedBuffer* FreeBuffer();
@@ -67,6 +69,7 @@ class WaylandFramebuffer {
   wl_surface* surface_;
   picture::PixelSize size_;
   std::function<void(bool shown)> ready_;
+  std::string failure_;
   void* mapping_ = nullptr;
   std::size_t mapping_bytes_ = 0;
   std::array<SharedBuffer, 2> buffers_{};

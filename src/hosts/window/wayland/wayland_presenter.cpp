@@ -1,6 +1,5 @@
 #include "hosts/window/wayland/wayland_presenter.h"
 
-#include <SDL.h>
 #include <wayland-client.h>
 
 #include <algorithm>
@@ -130,8 +129,9 @@ void WaylandPresenter::Configure() {
   framebuffer_.emplace(connection_.Display(), connection_.SharedMemory(), surface, buffers,
                        [this](bool shown) { Ready(shown); });
   if (!framebuffer_->Valid()) {
+    const std::string failure = "cannot draw in the window: " + framebuffer_->Failure();
     framebuffer_.reset();
-    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    throw std::runtime_error(failure);
   }
   scale_ = scale;
   sent_.reset();  // its frame event, if still to come, went with the old buffers

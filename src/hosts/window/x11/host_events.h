@@ -12,10 +12,6 @@
 
 namespace adcrawl::window::x11 {
 
-// A request to close the window, SIGINT, SIGTERM or SIGHUP reaches the program
-// as this key going down.
-inline constexpr std::uint8_t kCloseRequestCode = 0x01;  // Esc
-
 // The keyboard of the emulated PC: at every read of its data port, drains the
 // host's events, queueing keys as set-1 scan codes and passing window events
 // on, and hands the program the queue's next byte.

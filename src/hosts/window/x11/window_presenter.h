@@ -6,9 +6,9 @@
 #include <mutex>
 #include <optional>
 
-#include "hosts/window/picture/picture_drawer.h"
 #include "hosts/window/picture/picture_layout.h"
 #include "hosts/window/presenter.h"
+#include "hosts/window/x11/surface_drawer.h"
 
 namespace adcrawl::window::x11 {
 
@@ -52,10 +52,10 @@ class WindowPresenter final : public Presenter {
   void DrawIn(unsigned long x11_window);
 
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  picture::PictureDrawer drawer_;  // in the window's surface
-  SDL_Rect windowed_;              // the window's size and place out of fullscreen
-  Uint64 returning_until_ = 0;     // SDL ticks: the window is still coming out of fullscreen
-  bool covering_ = false;          // the screen, as fullscreen where no window manager runs
+  SurfaceDrawer drawer_;        // in the window's surface
+  SDL_Rect windowed_;           // the window's size and place out of fullscreen
+  Uint64 returning_until_ = 0;  // SDL ticks: the window is still coming out of fullscreen
+  bool covering_ = false;       // the screen, as fullscreen where no window manager runs
   // Xwayland shows a compositor only what was sent after it mapped the window,
   // and after a resize may show rows from before it: there, every frame is
   // sent whole, though drawn only where it changed.
