@@ -38,3 +38,16 @@ function(adcrawl_public_header target folder header)
   adcrawl_link_headers(${own} ${folder} ${headers})
   target_include_directories(${target} PUBLIC ${root} PRIVATE ${own})
 endfunction()
+
+# A library of some files of a folder whose other files make another: it
+# shows what links it `headers` of `folder` alone.
+function(adcrawl_named_headers target folder)
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/include_root/${target})
+  file(REMOVE_RECURSE ${root})
+  set(headers)
+  foreach(header IN LISTS ARGN)
+    list(APPEND headers ${PROJECT_SOURCE_DIR}/src/${folder}/${header})
+  endforeach()
+  adcrawl_link_headers(${root} ${folder} ${headers})
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

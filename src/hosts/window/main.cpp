@@ -16,14 +16,14 @@
 #include "hosts/common/standard_streams.h"
 #include "hosts/common/tool_exit.h"
 #include "hosts/window/frame_log.h"
+#include "hosts/window/pumping_wall_time.h"
 #include "hosts/window/stop_signals.h"
 #include "hosts/window/video_start.h"
-#include "hosts/window/wayland/wayland_events.h"
 #include "hosts/window/window_options.h"
 #include "hosts/window/window_sink.h"
-#include "hosts/window/x11/host_events.h"
 #include "hosts/window/x11/screensaver_window.h"
 #include "hosts/window/x11/x11_display.h"
+#include "platform/key_queue.h"
 #include "platform/pc.h"
 #include "platform/real_time_clock.h"
 #include "text/message_file.h"
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
 
   std::optional<unsigned long> handed_over;
   try {
-    handed_over = window::x11::HandedOverWindow(options);
+    handed_over = window::x11::HandedOverWindow(options.window_id, options.root);
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", error.what());
     return EXIT_FAILURE;
@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "x11", 1);  // a window handed over is an X window
   }
   const SdlSession session;
-  std::unique_ptr<window::wayland::WaylandConnection> wayland;  // closed before SDL quits
-  if (const auto reason = window::StartVideo(wayland)) {
+  std::unique_ptr<window::Backend> backend;  // closed before SDL quits
+  if (const auto reason = window::StartVideo(handed_over, backend)) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
     return EXIT_FAILURE;
   }
@@ -124,21 +124,12 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
     log = std::make_unique<window::FrameLog>(path);
   }
-  std::optional<window::wayland::WaylandWallTime> wayland_time;
-  if (wayland) {
-    wayland_time.emplace(*wayland);
-  }
-  platform::RealTimeRetraceClock clock(
-      wayland_time ? static_cast<platform::WallTime&>(*wayland_time) : platform::SteadyWallTime());
-  window::WindowSink sink(log.get(), options.fullscreen, wayland.get(), handed_over);
-  std::unique_ptr<platform::KeySource> keys;
-  if (wayland) {
-    keys = std::make_unique<window::wayland::WaylandEvents>(*wayland, sink);
-  } else {
-    keys = std::make_unique<window::x11::HostEvents>(sink);
-  }
+  window::WindowSink sink(*backend, log.get(), options.fullscreen);
+  platform::KeyQueue keys;
+  window::PumpingWallTime wall_time(*backend, keys, sink);
+  platform::RealTimeRetraceClock clock(wall_time);
   platform::FileConsole console(stdout);
-  platform::Pc pc({clock, *keys, sink, console});
+  platform::Pc pc({clock, keys, sink, console});
   const RunOutcome outcome = RunProgram(pc, own_message ? &*own_message : nullptr);
   if (!outcome.status) {
     std::fprintf(stderr, "adcrawl: %s\n", outcome.stop_reason.c_str());

@@ -5,8 +5,8 @@
 
 namespace adcrawl::window {
 
-PresenterThread::PresenterThread(Presenter& presenter, FrameLog* log)
-    : presenter_(presenter), log_(log), thread_([this] { Run(); }) {}
+PresenterThread::PresenterThread(Presenter& presenter)
+    : presenter_(presenter), thread_([this] { Run(); }) {}
 
 PresenterThread::~PresenterThread() {
   {
@@ -70,15 +70,12 @@ void PresenterThread::Run() {
         presenter_.Relayout();
       }
       if (retrace != 0) {
-        presenter_.Show(pixels, palette);
+        presenter_.Show({pixels, &palette, retrace}, posts);
       }
     } catch (const std::runtime_error& error) {
       const std::lock_guard<std::mutex> lock(mutex_);
       failure_ = error.what();
       return;
-    }
-    if (retrace != 0 && log_ != nullptr) {
-      log_->Record(retrace, posts);
     }
   }
 }

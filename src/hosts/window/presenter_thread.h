@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "hosts/window/frame_log.h"
 #include "hosts/window/presenter.h"
 #include "platform/host_interfaces.h"
 
@@ -19,7 +18,7 @@ namespace adcrawl::window {
 // pace, and a picture not yet shown when the next one comes is skipped.
 class PresenterThread {
  public:
-  PresenterThread(Presenter& presenter, FrameLog* log);
+  explicit PresenterThread(Presenter& presenter);
   ~PresenterThread();  // after the picture being shown, if any
   PresenterThread(const PresenterThread&) = delete;
   PresenterThread& operator=(const PresenterThread&) = delete;
@@ -35,7 +34,6 @@ class PresenterThread {
   void Run();
 
   Presenter& presenter_;
-  FrameLog* log_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::array<std::uint8_t, platform::kVisibleBytes> pixels_{};

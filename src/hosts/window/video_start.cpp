@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "hosts/common/printable_text.h"
 #include "hosts/window/quiet_standard_error.h"
 #include "hosts/window/stop_signals.h"
+#include "hosts/window/wayland/wayland_backend.h"
+#include "hosts/window/x11/sdl_backend.h"
 #include "hosts/window/x11/x11_display.h"
 
 namespace adcrawl::window {
@@ -66,10 +69,6 @@ std::string WaylandFailure(const std::string& lacking) {
 
 const char* Unnamed(const char* value) { return value == nullptr ? "not set" : "empty"; }
 
-std::string XServerFailure(const char* name) {
-  return "the X server \"" + hosts::PrintableText(name) + "\" is not there or refused adcrawl";
-}
-
 // SDL only says that a driver is "not available"; where it looked says more.
 std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lacking) {
   const char* x_display = std::getenv("DISPLAY");
@@ -86,7 +85,7 @@ std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lackin
   }
   std::string reason;
   if (x_named) {
-    reason = XServerFailure(x_display);
+    reason = x11::X11Failure();
   }
   if (wayland_named || !wayland_lacking.empty()) {
     reason += (x_named ? ", and " : "") + WaylandFailure(wayland_lacking);
@@ -96,29 +95,30 @@ std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lackin
 
 // Opens the driver: wayland, adcrawl's own; every other, SDL's. Leaves in
 // `lacking` what a Wayland compositor that answered does not offer.
-bool Open(const char* driver, std::unique_ptr<wayland::WaylandConnection>& wayland,
-          std::string& lacking) {
+bool Open(const char* driver, std::optional<unsigned long> handed_over,
+          std::unique_ptr<Backend>& backend, std::string& lacking) {
   NoteProgress();
   if (IsWayland(driver)) {
-    wayland = wayland::WaylandConnection::Open(lacking);
-    return wayland != nullptr;
+    std::unique_ptr<wayland::WaylandConnection> connection =
+        wayland::WaylandConnection::Open(lacking);
+    if (!connection) {
+      return false;
+    }
+    backend = std::make_unique<wayland::WaylandBackend>(std::move(connection));
+    return true;
   }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    return false;
+  }
+  backend = std::make_unique<x11::SdlBackend>(handed_over);
+  return true;
 }
 
 }  // namespace
 
-// What SDL's X11 driver, asked for by name, says only as "x11 not available".
-std::string X11Failure() {
-  const char* name = std::getenv("DISPLAY");
-  if (name == nullptr || *name == '\0') {
-    return std::string("DISPLAY is ") + Unnamed(name);
-  }
-  return XServerFailure(name);
-}
-
-std::optional<std::string> StartVideo(std::unique_ptr<wayland::WaylandConnection>& wayland) {
+std::optional<std::string> StartVideo(std::optional<unsigned long> handed_over,
+                                      std::unique_ptr<Backend>& backend) {
   x11::CatchLostX11Server();
   const x11::NamedX11Screen named_screen;
   std::string lacking;
@@ -132,14 +132,14 @@ std::optional<std::string> StartVideo(std::unique_ptr<wayland::WaylandConnection
       if (driver.empty()) {
         continue;
       }
-      if (Open(driver.c_str(), wayland, lacking)) {
+      if (Open(driver.c_str(), handed_over, backend, lacking)) {
         return std::nullopt;
       }
       // SDL names the driver it was given in its own words.
       if (IsWayland(driver)) {
         failure = WaylandFailure(lacking);
       } else if (SDL_strcasecmp(driver.c_str(), "x11") == 0) {
-        failure = X11Failure();
+        failure = x11::X11Failure();
       } else {
         failure = hosts::PrintableText(SDL_GetError());
       }
@@ -158,7 +158,7 @@ std::optional<std::string> StartVideo(std::unique_ptr<wayland::WaylandConnection
         continue;
       }
       tried_direct = tried_direct || SDL_strcasecmp(driver, "kmsdrm") == 0;
-      if (Open(driver, wayland, lacking)) {
+      if (Open(driver, handed_over, backend, lacking)) {
         return std::nullopt;
       }
       if (IsWayland(driver)) {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/window/wayland/wayland_connection.h"
+#include "hosts/window/backend.h"
 
 namespace adcrawl::window {
 
@@ -13,10 +13,9 @@ namespace adcrawl::window {
 // never one that draws nowhere (offscreen, dummy). On Wayland that is a
 // connection of adcrawl's own, put in `wayland`, and SDL's video stays
 // unstarted; on the others SDL's video starts. Returns why no display could be
-// opened, or nothing.
-std::optional<std::string> StartVideo(std::unique_ptr<wayland::WaylandConnection>& wayland);
-
-// Why no X server answered: DISPLAY unset or empty, or the server it names.
-std::string X11Failure();
+// opened, or nothing. The backend for the display opened goes in `backend`;
+// on SDL's video it draws in `handed_over`, where there is one.
+std::optional<std::string> StartVideo(std::optional<unsigned long> handed_over,
+                                      std::unique_ptr<Backend>& backend);
 
 }  // namespace adcrawl::window

@@ -46,11 +46,7 @@ WaylandPresenter::WaylandPresenter(WaylandConnection& connection, bool fullscree
   Configure();
 }
 
-void WaylandPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
-  Post({pixels, &palette, 0}, 0);
-}
-
-void WaylandPresenter::Post(const platform::Frame& frame, std::uint64_t made) {
+void WaylandPresenter::Show(const platform::Frame& frame, std::uint64_t made) {
   if (connection_.Lost()) {
     throw std::runtime_error(kLostWaylandDisplay);
   }

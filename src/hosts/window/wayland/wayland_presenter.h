@@ -29,9 +29,7 @@ class WaylandPresenter final : public Presenter {
   WaylandPresenter(WaylandConnection& connection, bool fullscreen, FrameLog* log);
 
   // Throws std::runtime_error once the connection has ended.
-  void Show(platform::ScreenPixels pixels, const platform::Palette& palette) override;
-  // The same, for a picture of the retrace `retrace`, the program's `made`th.
-  void Post(const platform::Frame& frame, std::uint64_t made);
+  void Show(const platform::Frame& frame, std::uint64_t made) override;
   void Relayout() override;
   void ToggleFullscreen() override;
   void KeepOnScreen() override {}  // the compositor places windows

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "hosts/common/printable_text.h"
-#include "hosts/window/video_start.h"
+#include "hosts/window/x11/x11_display.h"
 
 namespace adcrawl::window::x11 {
 namespace {
@@ -71,15 +71,15 @@ std::optional<unsigned long> ReadWindowNumber(std::string_view text) {
   return number;
 }
 
-std::optional<unsigned long> HandedOverWindow(const WindowOptions& options) {
-  if (!options.window_id && !options.root) {
+std::optional<unsigned long> HandedOverWindow(std::optional<unsigned long> window_id, bool root) {
+  if (!window_id && !root) {
     return std::nullopt;
   }
   const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   if (!display) {
     throw std::runtime_error(X11Failure());
   }
-  std::optional<unsigned long> window = options.window_id;
+  std::optional<unsigned long> window = window_id;
   std::string named_by = "-window-id";
   if (!window) {
     const char* given = std::getenv("XSCREENSAVER_WINDOW");

@@ -5,15 +5,14 @@
 #include <optional>
 #include <string_view>
 
-#include "hosts/window/window_options.h"
-
 namespace adcrawl::window::x11 {
 
 // The X window a screensaver hands over for the crawl to draw in: the one
-// -window-id names; with -root the one XSCREENSAVER_WINDOW names, else the
-// screen's root window. Nothing when neither option is given. Throws
-// std::runtime_error with the reason when the window is not there.
-std::optional<unsigned long> HandedOverWindow(const WindowOptions& options);
+// -window-id names (`window_id`); with -root (`root`) the one
+// XSCREENSAVER_WINDOW names, else the screen's root window. Nothing when
+// neither option is given. Throws std::runtime_error with the reason when the
+// window is not there.
+std::optional<unsigned long> HandedOverWindow(std::optional<unsigned long> window_id, bool root);
 
 // An X window number as screensavers write it: decimal, or hexadecimal after
 // "0x"; nothing for anything else.

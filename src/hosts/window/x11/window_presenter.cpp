@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,11 +107,12 @@ std::mutex& SdlWindowState() {
   return window_state;
 }
 
-WindowPresenter::WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over)
-    : windowed_(DefaultWindowPlace()) {
+WindowPresenter::WindowPresenter(bool on_x11, bool fullscreen,
+                                 std::optional<unsigned long> handed_over, FrameLog* log)
+    : log_(log), windowed_(DefaultWindowPlace()) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+  if (on_x11) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (handed_over) {
@@ -204,22 +204,29 @@ void WindowPresenter::DrawIn(unsigned long x11_window) {
   Relayout();
 }
 
-void WindowPresenter::Show(platform::ScreenPixels pixels, const platform::Palette& palette) {
+void WindowPresenter::Show(const platform::Frame& frame, std::uint64_t made) {
   if (X11WindowLost()) {
     throw std::runtime_error("lost the display: another program destroyed the window");
   }
-  const std::lock_guard<std::mutex> hold(SdlWindowState());
-  const SDL_Surface* surface = drawer_.Surface();
-  picture::PixelSize size;
-  SDL_GetWindowSizeInPixels(window_.get(), &size.width, &size.height);
-  if (!surface || size != picture::PixelSize{surface->w, surface->h}) {
-    Refit();
+  const platform::ScreenPixels pixels = frame.pixels;
+  const platform::Palette& palette = *frame.palette;
+  {
+    const std::lock_guard<std::mutex> hold(SdlWindowState());
+    const SDL_Surface* surface = drawer_.Surface();
+    picture::PixelSize size;
+    SDL_GetWindowSizeInPixels(window_.get(), &size.width, &size.height);
+    if (!surface || size != picture::PixelSize{surface->w, surface->h}) {
+      Refit();
+    }
+    // A resize back to the size drawn for leaves the size alike, and SDL's
+    // surface gone all the same.
+    if (!DrawAndSend(pixels, palette)) {
+      Refit();
+      DrawAndSend(pixels, palette);
+    }
   }
-  // A resize back to the size drawn for leaves the size alike, and SDL's
-  // surface gone all the same.
-  if (!DrawAndSend(pixels, palette)) {
-    Refit();
-    DrawAndSend(pixels, palette);
+  if (log_ != nullptr) {
+    log_->Record(frame.retrace, made);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "hosts/window/frame_log.h"
 #include "hosts/window/picture/picture_layout.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/x11/surface_drawer.h"
@@ -25,10 +26,13 @@ class WindowPresenter final : public Presenter {
   // Opens the window, in desktop fullscreen if asked; throws std::runtime_error
   // with the reason when it cannot, or cannot draw in it.
   // Or draws in `handed_over`, an X window of another program's, where there is one.
-  WindowPresenter(bool fullscreen, std::optional<unsigned long> handed_over);
+  // `on_x11` tells that SDL's video is its X11 driver. Records each picture
+  // shown in `log`, where there is one.
+  WindowPresenter(bool on_x11, bool fullscreen, std::optional<unsigned long> handed_over,
+                  FrameLog* log);
 
   // Throws std::runtime_error once the window is lost.
-  void Show(platform::ScreenPixels pixels, const platform::Palette& palette) override;
+  void Show(const platform::Frame& frame, std::uint64_t made) override;
   // Fits the picture to the window's current size and redraws it whole with the next picture.
   void Relayout() override;
   void ToggleFullscreen() override;
@@ -51,6 +55,7 @@ class WindowPresenter final : public Presenter {
   // Takes the X window as the one to draw in, as it is.
   void DrawIn(unsigned long x11_window);
 
+  FrameLog* log_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   SurfaceDrawer drawer_;        // in the window's surface
   SDL_Rect windowed_;           // the window's size and place out of fullscreen

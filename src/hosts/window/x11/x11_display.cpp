@@ -84,6 +84,17 @@ struct XFreeDeleter {
 
 }  // namespace
 
+std::string X11Failure() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr) {
+    return "DISPLAY is not set";
+  }
+  if (*name == '\0') {
+    return "DISPLAY is empty";
+  }
+  return "the X server \"" + hosts::PrintableText(name) + "\" is not there or refused adcrawl";
+}
+
 void CatchLostX11Server() {
   // A copy of standard error: the server may go while SDL's start quiets it.
   const int copy = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -285,7 +296,7 @@ std::optional<int> X11Depth(SDL_Window* window) {
 bool OnXwayland(SDL_Window* window) {
   constexpr char kOutputName[] = "XWAYLAND";
   const char* name = SDL_GetDisplayName(SDL_GetWindowDisplayIndex(window));
-  return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0 && name != nullptr &&
+  return X11Of(window) && name != nullptr &&
          std::strncmp(name, kOutputName, sizeof kOutputName - 1) == 0;
 }
 

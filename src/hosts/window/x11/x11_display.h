@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include <optional>
+#include <string>
 
 struct _XDisplay;
 
@@ -18,6 +19,10 @@ namespace adcrawl::window::x11 {
 // covers a server that goes during the start too. So does a request the
 // server refuses, which Xlib would report in six lines: one line, status 1.
 void CatchLostX11Server();
+
+// Why no X server answered: DISPLAY unset or empty, or the server it names.
+// SDL's X11 driver says only "x11 not available".
+std::string X11Failure();
 
 // The window is drawn in on a thread of its own: before any other call on Xlib.
 void AllowX11Threads();

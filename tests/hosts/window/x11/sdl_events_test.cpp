@@ -1,15 +1,14 @@
-#include "hosts/window/x11/host_events.h"
+#include "hosts/window/x11/sdl_events.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <vector>
 
-#include "hosts/window/stop_signals.h"
+#include "platform/key_queue.h"
 #include "x11_messages.h"
 
 namespace adcrawl::window::x11 {
@@ -28,7 +27,7 @@ class CountingWindow final : public WindowActions {
   int placements = 0;
 };
 
-class HostEventsTest : public ::testing::Test {
+class SdlEventsTest : public ::testing::Test {
  protected:
   // SDL's event queue alone: without a display or a session bus to reach, SDL's
   // D-Bus start makes no attempt to launch a bus, which would leak.
@@ -59,8 +58,16 @@ class HostEventsTest : public ::testing::Test {
     SDL_PushEvent(&event);
   }
 
+  // What the program reads at its frame's read of the data port, the events
+  // pumped before it.
+  std::uint8_t PumpAndRead(std::uint64_t frame, std::uint8_t held) {
+    events_.Pump(keys_, window_);
+    return keys_.LastByte(frame, held);
+  }
+
   CountingWindow window_;
-  HostEvents events_{window_};
+  platform::KeyQueue keys_;
+  SdlEvents events_;
 };
 
 // What happens before a frame: an SDL key event, a window-system message SDL
@@ -90,15 +97,15 @@ struct KeysCase {
 
 void PrintTo(const KeysCase& keys_case, std::ostream* out) { *out << keys_case.name; }
 
-class HostKeysTest : public HostEventsTest, public ::testing::WithParamInterface<KeysCase> {};
+class SdlKeysTest : public SdlEventsTest, public ::testing::WithParamInterface<KeysCase> {};
 
-TEST_P(HostKeysTest, EachFrameReadsTheLastByteOfTheKeysBeforeIt) {
+TEST_P(SdlKeysTest, EachFrameReadsTheLastByteOfTheKeysBeforeIt) {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   std::uint8_t held = kHeld;
   std::uint64_t frames = 0;
   for (const Step& step : GetParam().steps) {
     if (step.read) {
-      held = events_.LastByte(++frames, held);
+      held = PumpAndRead(++frames, held);
       EXPECT_EQ(held, *step.read) << "frame " << frames;
     } else if (step.x11) {
       PushX11Event(*step.x11, step.detail);
@@ -110,7 +117,7 @@ TEST_P(HostKeysTest, EachFrameReadsTheLastByteOfTheKeysBeforeIt) {
 
 // Keycode 38 is the A key, which SDL translates; 248 one it has no scan code for.
 INSTANTIATE_TEST_SUITE_P(
-    Sequences, HostKeysTest,
+    Sequences, SdlKeysTest,
     ::testing::Values(
         KeysCase{"without_events_the_byte_is_kept", {Reads(kHeld), Reads(kHeld)}},
         KeysCase{"keys_arrive_as_their_scan_codes",
@@ -136,41 +143,29 @@ INSTANTIATE_TEST_SUITE_P(
             {Message(X11Event::kButtonPress, 1), Message(X11Event::kMotion, 0), Reads(kHeld)}}),
     [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
 
-TEST_F(HostEventsTest, ClosingTheWindowIsAKeyPress) {
+TEST_F(SdlEventsTest, ClosingTheWindowIsAKeyPress) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
-  EXPECT_EQ(events_.LastByte(1, kHeld), kCloseRequestCode);
+  EXPECT_EQ(PumpAndRead(1, kHeld), kCloseRequestCode);
   EXPECT_LT(kCloseRequestCode, 0x80);
 }
 
-TEST_F(HostEventsTest, AStopSignalIsAKeyPress) {
-  // In a child of its own, since the hang-up stays noted.
-  EXPECT_EXIT(
-      {
-        CatchStopSignals();
-        const bool before = events_.LastByte(1, kHeld) == kHeld;
-        std::raise(SIGHUP);
-        std::exit(before && events_.LastByte(2, kHeld) == kCloseRequestCode ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(HostEventsTest, ADoubleClickTogglesFullscreenAndIsNoKey) {
+TEST_F(SdlEventsTest, ADoubleClickTogglesFullscreenAndIsNoKey) {
   Click(SDL_BUTTON_LEFT, 1);
-  EXPECT_EQ(events_.LastByte(1, kHeld), kHeld);
+  EXPECT_EQ(PumpAndRead(1, kHeld), kHeld);
   EXPECT_EQ(window_.toggles, 0);
   Click(SDL_BUTTON_LEFT, 2);
   Click(SDL_BUTTON_RIGHT, 2);
-  EXPECT_EQ(events_.LastByte(2, kHeld), kHeld);
+  EXPECT_EQ(PumpAndRead(2, kHeld), kHeld);
   EXPECT_EQ(window_.toggles, 1);
 }
 
-TEST_F(HostEventsTest, EverySizeChangeRelaysOutThePicture) {
+TEST_F(SdlEventsTest, EverySizeChangeRelaysOutThePicture) {
   Window(SDL_WINDOWEVENT_SIZE_CHANGED);
   Window(SDL_WINDOWEVENT_MOVED);
   Window(SDL_WINDOWEVENT_SIZE_CHANGED);
-  events_.LastByte(1, kHeld);
+  PumpAndRead(1, kHeld);
   EXPECT_EQ(window_.relayouts, 2);
   EXPECT_EQ(window_.placements, 3);
 }

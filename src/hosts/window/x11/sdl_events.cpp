@@ -1,35 +1,29 @@
-#include "hosts/window/x11/host_events.h"
+#include "hosts/window/x11/sdl_events.h"
 
 #include <SDL_syswm.h>
 
-#include "hosts/window/stop_signals.h"
 #include "hosts/window/x11/scan_codes.h"
 #include "hosts/window/x11/window_presenter.h"
 #include "hosts/window/x11/x11_display.h"
 
 namespace adcrawl::window::x11 {
 
-HostEvents::HostEvents(WindowActions& window) : window_(window) {
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-}
+SdlEvents::SdlEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
 
-std::uint8_t HostEvents::LastByte(std::uint64_t retraces_begun, std::uint8_t held) {
-  NoteProgress();
+void SdlEvents::Pump(platform::KeyQueue& keys, WindowActions& window) {
   {
     const std::lock_guard<std::mutex> hold(SdlWindowState());
     SDL_PumpEvents();
   }
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    if (const std::optional<std::uint8_t> sent = Handle(event)) {
-      keys_.Send(*sent);
+    if (const std::optional<std::uint8_t> sent = Handle(event, window)) {
+      keys.Send(*sent);
     }
   }
-  held = keys_.LastByte(retraces_begun, held);
-  return StopRequested() ? kCloseRequestCode : held;
 }
 
-std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
+std::optional<std::uint8_t> SdlEvents::Handle(const SDL_Event& event, WindowActions& window) {
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -41,18 +35,18 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
       return kCloseRequestCode;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
-        window_.ToggleFullscreen();
+        window.ToggleFullscreen();
       }
       return std::nullopt;
     case SDL_WINDOWEVENT:
       // A new size, or content the desktop lost: draw the picture anew.
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        window_.Relayout();
+        window.Relayout();
       }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_MOVED) {
-        window_.KeepOnScreen();
+        window.KeepOnScreen();
       }
       return std::nullopt;
     default:
@@ -60,7 +54,7 @@ std::optional<std::uint8_t> HostEvents::Handle(const SDL_Event& event) {
   }
 }
 
-std::optional<std::uint8_t> HostEvents::UntranslatedKey(const SDL_SysWMmsg& message) {
+std::optional<std::uint8_t> SdlEvents::UntranslatedKey(const SDL_SysWMmsg& message) {
   const std::optional<WindowSystemKey> key = X11KeyOf(message);
   if (!key || key->keycode >= kKeycodes) {
     return std::nullopt;

@@ -1,0 +1,25 @@
+#include "hosts/window/x11/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <thread>
+
+#include "hosts/window/x11/window_presenter.h"
+
+namespace adcrawl::window::x11 {
+
+SdlBackend::SdlBackend(std::optional<unsigned long> handed_over)
+    : handed_over_(handed_over), on_x11_(std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {}
+
+std::unique_ptr<Presenter> SdlBackend::OpenWindow(bool fullscreen, FrameLog* log) {
+  return std::make_unique<WindowPresenter>(on_x11_, fullscreen, handed_over_, log);
+}
+
+void SdlBackend::PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,
+                           WindowActions& window) {
+  events_.Pump(keys, window);
+  std::this_thread::sleep_until(std::chrono::steady_clock::time_point(deadline));
+}
+
+}  // namespace adcrawl::window::x11

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "hosts/window/backend.h"
+#include "hosts/window/x11/sdl_events.h"
+
+namespace adcrawl::window::x11 {
+
+// The window through SDL's video, started already: on an X server, or on the
+// drivers that draw without one (kmsdrm).
+class SdlBackend final : public Backend {
+ public:
+  // Draws in `handed_over`, an X window a screensaver gives, where there is one.
+  explicit SdlBackend(std::optional<unsigned long> handed_over);
+
+  std::unique_ptr<Presenter> OpenWindow(bool fullscreen, FrameLog* log) override;
+  // Xlib takes calls from several threads.
+  bool ShowsOnAnyThread() const override { return on_x11_; }
+  void PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,
+                 WindowActions& window) override;
+
+ private:
+  std::optional<unsigned long> handed_over_;
+  bool on_x11_;
+  SdlEvents events_;
+};
+
+}  // namespace adcrawl::window::x11
