@@ -2,13 +2,30 @@
 
 #include <SDL_syswm.h>
 
+#include "hosts/window/stop_signals.h"
 #include "hosts/window/x11/scan_codes.h"
 #include "hosts/window/x11/window_presenter.h"
 #include "hosts/window/x11/x11_display.h"
 
 namespace adcrawl::window::x11 {
 
-SdlEvents::SdlEvents() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+namespace {
+
+// Every event SDL takes in is a step the host makes: a flood of them (a
+// window resized over and over) keeps SDL_PumpEvents busy, not stuck.
+int NoteEvent(void* /*data*/, SDL_Event* /*event*/) {
+  NoteProgress();
+  return 0;
+}
+
+}  // namespace
+
+SdlEvents::SdlEvents() {
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_AddEventWatch(NoteEvent, nullptr);
+}
+
+SdlEvents::~SdlEvents() { SDL_DelEventWatch(NoteEvent, nullptr); }
 
 void SdlEvents::Pump(platform::KeyQueue& keys, WindowActions& window) {
   {
@@ -16,7 +33,9 @@ void SdlEvents::Pump(platform::KeyQueue& keys, WindowActions& window) {
     SDL_PumpEvents();
   }
   SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+  while (!StopRequested() &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    NoteProgress();
     if (const std::optional<std::uint8_t> sent = Handle(event, window)) {
       keys.Send(*sent);
     }

@@ -16,8 +16,12 @@ namespace adcrawl::window::x11 {
 class SdlEvents {
  public:
   SdlEvents();
+  ~SdlEvents();
+  SdlEvents(const SdlEvents&) = delete;
+  SdlEvents& operator=(const SdlEvents&) = delete;
 
-  // Takes in the events the display has sent by now and hands them on.
+  // Takes in the events the display has sent by now and hands them on; once
+  // a stop signal has come, no more of them, since the crawl ends.
   void Pump(platform::KeyQueue& keys, WindowActions& window);
 
  private:

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <vector>
 
+#include "hosts/window/stop_signals.h"
 #include "platform/key_queue.h"
 #include "x11_messages.h"
 
@@ -149,6 +151,21 @@ TEST_F(SdlEventsTest, ClosingTheWindowIsAKeyPress) {
   SDL_PushEvent(&quit);
   EXPECT_EQ(PumpAndRead(1, kHeld), kCloseRequestCode);
   EXPECT_LT(kCloseRequestCode, 0x80);
+}
+
+TEST_F(SdlEventsTest, AfterAStopSignalAFloodOfEventsIsLeftUnhandled) {
+  // In a child of its own, since the hang-up stays noted.
+  EXPECT_EXIT(
+      {
+        CatchStopSignals();
+        std::raise(SIGHUP);
+        for (int resize = 0; resize < 1000; ++resize) {
+          Window(SDL_WINDOWEVENT_SIZE_CHANGED);
+        }
+        events_.Pump(keys_, window_);
+        std::exit(window_.relayouts == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SdlEventsTest, ADoubleClickTogglesFullscreenAndIsNoKey) {
