@@ -313,6 +313,30 @@ def send_signal(number):
     return action
 
 
+FLOOD_SECONDS = 2.0
+
+
+def signal_after_resizes(number):
+    """A signal right after a flood of resizes with no pause between them: the
+    host is busy taking in the window's events, not stuck on the display, so
+    the crawl ends as the signal asks."""
+    def action(run, tools, workdir):
+        run.wait_for_frames(20)
+        x11 = X11(run.server.display)
+        resizes = 0
+        try:
+            end = time.monotonic() + FLOOD_SECONDS
+            while time.monotonic() < end:
+                size = [random.randint(low, high) for low, high in zip(LARGE, LARGEST)]
+                x11.resize(int(run.window), *size)
+                resizes += 1
+        finally:
+            x11.close()
+        run.process.send_signal(number)
+        print(f"{resizes} resizes, then the signal")
+    return action
+
+
 def ignored_signal(number):
     """A signal ignored when adcrawl started: the crawl goes on, and a key ends it."""
     def action(run, tools, workdir):
@@ -426,6 +450,7 @@ WINDOW_CASES = {
     "background_sigint": WindowCase(ignored_signal(signal.SIGINT), ignored=(signal.SIGINT,)),
     "close": WindowCase(close_request),
     "sigterm": WindowCase(send_signal(signal.SIGTERM)),
+    "sigterm_resized": WindowCase(signal_after_resizes(signal.SIGTERM)),
     "sigint": WindowCase(send_signal(signal.SIGINT)),
     "sighup": WindowCase(send_signal(signal.SIGHUP)),
     "window_destroyed": WindowCase(window_destroyed, status=1, line=LOST),
