@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "hosts/window/frame_log.h"
 #include "hosts/window/presenter.h"
@@ -10,6 +11,13 @@
 
 namespace adcrawl::window {
 
+// What adcrawl's options ask of the window, on whichever display.
+struct WindowRequest {
+  bool fullscreen = false;
+  // An X window a screensaver hands over to draw in, where there is one.
+  std::optional<unsigned long> handed_over;
+};
+
 // The display the window is on, chosen once at start: it opens the window,
 // and hands what happens on the display to the host while the program waits
 // for the next retrace.
@@ -17,10 +25,10 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Opens the window, in fullscreen if asked; throws std::runtime_error with
-  // the reason when it cannot, or cannot draw in it. Each picture shown is
-  // recorded in `log`, where there is one.
-  virtual std::unique_ptr<Presenter> OpenWindow(bool fullscreen, FrameLog* log) = 0;
+  // Opens the window as the backend was asked at start; throws
+  // std::runtime_error with the reason when it cannot, or cannot draw in it.
+  // Each picture shown is recorded in `log`, where there is one.
+  virtual std::unique_ptr<Presenter> OpenWindow(FrameLog* log) = 0;
   // Whether the window takes its pictures on a thread of their own.
   virtual bool ShowsOnAnyThread() const = 0;
   // Handles the display's events until `deadline` on the steady clock, and at

@@ -103,19 +103,19 @@ int main(int argc, char** argv) {
   // The crawl keeps the VGA's pace; waiting for the monitor's would slow it.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
 
-  std::optional<unsigned long> handed_over;
+  window::WindowRequest request{options.fullscreen, std::nullopt};
   try {
-    handed_over = window::x11::HandedOverWindow(options.window_id, options.root);
+    request.handed_over = window::x11::HandedOverWindow(options.window_id, options.root);
   } catch (const std::runtime_error& error) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", error.what());
     return EXIT_FAILURE;
   }
-  if (handed_over) {
+  if (request.handed_over) {
     setenv("SDL_VIDEODRIVER", "x11", 1);  // a window handed over is an X window
   }
   const SdlSession session;
   std::unique_ptr<window::Backend> backend;  // closed before SDL quits
-  if (const auto reason = window::StartVideo(handed_over, backend)) {
+  if (const auto reason = window::StartVideo(request, backend)) {
     std::fprintf(stderr, "adcrawl: cannot open a display: %s\n", reason->c_str());
     return EXIT_FAILURE;
   }
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   if (const char* path = std::getenv("ADCRAWL_FRAME_LOG")) {
     log = std::make_unique<window::FrameLog>(path);
   }
-  window::WindowSink sink(*backend, log.get(), options.fullscreen);
+  window::WindowSink sink(*backend, log.get());
   platform::KeyQueue keys;
   window::PumpingWallTime wall_time(*backend, keys, sink);
   platform::RealTimeRetraceClock clock(wall_time);

@@ -95,8 +95,8 @@ std::string NoDisplayReason(bool tried_direct, const std::string& wayland_lackin
 
 // Opens the driver: wayland, adcrawl's own; every other, SDL's. Leaves in
 // `lacking` what a Wayland compositor that answered does not offer.
-bool Open(const char* driver, std::optional<unsigned long> handed_over,
-          std::unique_ptr<Backend>& backend, std::string& lacking) {
+bool Open(const char* driver, const WindowRequest& request, std::unique_ptr<Backend>& backend,
+          std::string& lacking) {
   NoteProgress();
   if (IsWayland(driver)) {
     std::unique_ptr<wayland::WaylandConnection> connection =
@@ -104,20 +104,20 @@ bool Open(const char* driver, std::optional<unsigned long> handed_over,
     if (!connection) {
       return false;
     }
-    backend = std::make_unique<wayland::WaylandBackend>(std::move(connection));
+    backend = std::make_unique<wayland::WaylandBackend>(std::move(connection), request);
     return true;
   }
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return false;
   }
-  backend = std::make_unique<x11::SdlBackend>(handed_over);
+  backend = std::make_unique<x11::SdlBackend>(request);
   return true;
 }
 
 }  // namespace
 
-std::optional<std::string> StartVideo(std::optional<unsigned long> handed_over,
+std::optional<std::string> StartVideo(const WindowRequest& request,
                                       std::unique_ptr<Backend>& backend) {
   x11::CatchLostX11Server();
   const x11::NamedX11Screen named_screen;
@@ -132,7 +132,7 @@ std::optional<std::string> StartVideo(std::optional<unsigned long> handed_over,
       if (driver.empty()) {
         continue;
       }
-      if (Open(driver.c_str(), handed_over, backend, lacking)) {
+      if (Open(driver.c_str(), request, backend, lacking)) {
         return std::nullopt;
       }
       // SDL names the driver it was given in its own words.
@@ -158,7 +158,7 @@ std::optional<std::string> StartVideo(std::optional<unsigned long> handed_over,
         continue;
       }
       tried_direct = tried_direct || SDL_strcasecmp(driver, "kmsdrm") == 0;
-      if (Open(driver, handed_over, backend, lacking)) {
+      if (Open(driver, request, backend, lacking)) {
         return std::nullopt;
       }
       if (IsWayland(driver)) {

@@ -13,9 +13,9 @@ namespace adcrawl::window {
 // never one that draws nowhere (offscreen, dummy). On Wayland that is a
 // connection of adcrawl's own, put in `wayland`, and SDL's video stays
 // unstarted; on the others SDL's video starts. Returns why no display could be
-// opened, or nothing. The backend for the display opened goes in `backend`;
-// on SDL's video it draws in `handed_over`, where there is one.
-std::optional<std::string> StartVideo(std::optional<unsigned long> handed_over,
+// opened, or nothing. The backend for the display opened, which opens the
+// window as `request` asks, goes in `backend`.
+std::optional<std::string> StartVideo(const WindowRequest& request,
                                       std::unique_ptr<Backend>& backend);
 
 }  // namespace adcrawl::window

@@ -32,7 +32,7 @@ void WindowSink::ModeSet(std::uint8_t mode) {
   }
   NoteProgress();
   try {
-    presenter_ = backend_.OpenWindow(fullscreen_, log_);
+    presenter_ = backend_.OpenWindow(log_);
   } catch (const std::runtime_error& error) {
     throw platform::HostStop{error.what()};
   }

@@ -17,9 +17,8 @@ namespace adcrawl::window {
 // graphics mode, so a run that fails before it shows none.
 class WindowSink final : public platform::DisplaySink, public WindowActions {
  public:
-  // Opens the window through `backend`, in fullscreen if asked.
-  WindowSink(Backend& backend, FrameLog* log, bool fullscreen)
-      : backend_(backend), log_(log), fullscreen_(fullscreen) {}
+  // Opens the window through `backend`.
+  WindowSink(Backend& backend, FrameLog* log) : backend_(backend), log_(log) {}
 
   // Throws platform::HostStop, with the reason, once the window is lost.
   void ShowFrame(const platform::Frame& frame) override;
@@ -33,7 +32,6 @@ class WindowSink final : public platform::DisplaySink, public WindowActions {
  private:
   Backend& backend_;
   FrameLog* log_;
-  bool fullscreen_;
   std::unique_ptr<Presenter> presenter_;
   std::optional<PresenterThread> thread_;  // after presenter_, which it draws with
   std::uint64_t pictures_ = 0;             // made, where there is no thread

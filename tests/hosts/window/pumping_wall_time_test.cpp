@@ -31,9 +31,7 @@ class NoWindow final : public WindowActions {
 // A display whose events are the bytes and actions a test gives it.
 class ScriptedBackend final : public Backend {
  public:
-  std::unique_ptr<Presenter> OpenWindow(bool /*fullscreen*/, FrameLog* /*log*/) override {
-    return nullptr;
-  }
+  std::unique_ptr<Presenter> OpenWindow(FrameLog* /*log*/) override { return nullptr; }
   bool ShowsOnAnyThread() const override { return false; }
   void PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,
                  WindowActions& window) override {

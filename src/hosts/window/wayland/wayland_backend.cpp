@@ -7,8 +7,8 @@
 
 namespace adcrawl::window::wayland {
 
-std::unique_ptr<Presenter> WaylandBackend::OpenWindow(bool fullscreen, FrameLog* log) {
-  return std::make_unique<WaylandPresenter>(*connection_, fullscreen, log);
+std::unique_ptr<Presenter> WaylandBackend::OpenWindow(FrameLog* log) {
+  return std::make_unique<WaylandPresenter>(*connection_, request_, log);
 }
 
 void WaylandBackend::PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,

@@ -15,10 +15,10 @@ namespace adcrawl::window::wayland {
 // queue as set-1 scan codes and double-clicks toggle fullscreen.
 class WaylandBackend final : public Backend {
  public:
-  explicit WaylandBackend(std::unique_ptr<WaylandConnection> connection)
-      : connection_(std::move(connection)) {}
+  WaylandBackend(std::unique_ptr<WaylandConnection> connection, const WindowRequest& request)
+      : connection_(std::move(connection)), request_(request) {}
 
-  std::unique_ptr<Presenter> OpenWindow(bool fullscreen, FrameLog* log) override;
+  std::unique_ptr<Presenter> OpenWindow(FrameLog* log) override;
   // The window is drawn in where its events come, on the program's thread.
   bool ShowsOnAnyThread() const override { return false; }
   void PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,
@@ -26,6 +26,7 @@ class WaylandBackend final : public Backend {
 
  private:
   std::unique_ptr<WaylandConnection> connection_;
+  WindowRequest request_;
 };
 
 }  // namespace adcrawl::window::wayland

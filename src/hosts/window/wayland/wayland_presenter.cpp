@@ -37,10 +37,11 @@ picture::PixelSize FirstWindowSize(const WaylandConnection& connection) {
 
 }  // namespace
 
-WaylandPresenter::WaylandPresenter(WaylandConnection& connection, bool fullscreen, FrameLog* log)
+WaylandPresenter::WaylandPresenter(WaylandConnection& connection, const WindowRequest& request,
+                                   FrameLog* log)
     : connection_(connection),
       log_(log),
-      toplevel_(connection, fullscreen),
+      toplevel_(connection, request.fullscreen),
       backdrop_(connection, toplevel_),
       floating_(FirstWindowSize(connection)) {
   Configure();

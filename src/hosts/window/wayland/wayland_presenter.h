@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "hosts/window/backend.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/picture/picture_layout.h"
 #include "hosts/window/presenter.h"
@@ -23,10 +24,10 @@ namespace adcrawl::window::wayland {
 // in on the thread that handles the connection's events.
 class WaylandPresenter final : public Presenter {
  public:
-  // Opens the window, in fullscreen if asked; throws std::runtime_error with
+  // Opens the window, in fullscreen if `request` asks; throws std::runtime_error with
   // the reason when it cannot, or cannot draw in it. Logs each picture the
   // compositor has shown in `log`, where there is one.
-  WaylandPresenter(WaylandConnection& connection, bool fullscreen, FrameLog* log);
+  WaylandPresenter(WaylandConnection& connection, const WindowRequest& request, FrameLog* log);
 
   // Throws std::runtime_error once the connection has ended.
   void Show(const platform::Frame& frame, std::uint64_t made) override;

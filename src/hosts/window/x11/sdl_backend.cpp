@@ -9,11 +9,11 @@
 
 namespace adcrawl::window::x11 {
 
-SdlBackend::SdlBackend(std::optional<unsigned long> handed_over)
-    : handed_over_(handed_over), on_x11_(std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {}
+SdlBackend::SdlBackend(const WindowRequest& request)
+    : request_(request), on_x11_(std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {}
 
-std::unique_ptr<Presenter> SdlBackend::OpenWindow(bool fullscreen, FrameLog* log) {
-  return std::make_unique<WindowPresenter>(on_x11_, fullscreen, handed_over_, log);
+std::unique_ptr<Presenter> SdlBackend::OpenWindow(FrameLog* log) {
+  return std::make_unique<WindowPresenter>(on_x11_, request_, log);
 }
 
 void SdlBackend::PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 
 #include "hosts/window/backend.h"
 #include "hosts/window/x11/sdl_events.h"
@@ -13,17 +12,16 @@ namespace adcrawl::window::x11 {
 // drivers that draw without one (kmsdrm).
 class SdlBackend final : public Backend {
  public:
-  // Draws in `handed_over`, an X window a screensaver gives, where there is one.
-  explicit SdlBackend(std::optional<unsigned long> handed_over);
+  explicit SdlBackend(const WindowRequest& request);
 
-  std::unique_ptr<Presenter> OpenWindow(bool fullscreen, FrameLog* log) override;
+  std::unique_ptr<Presenter> OpenWindow(FrameLog* log) override;
   // Xlib takes calls from several threads.
   bool ShowsOnAnyThread() const override { return on_x11_; }
   void PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,
                  WindowActions& window) override;
 
  private:
-  std::optional<unsigned long> handed_over_;
+  WindowRequest request_;
   bool on_x11_;
   SdlEvents events_;
 };

@@ -107,22 +107,21 @@ std::mutex& SdlWindowState() {
   return window_state;
 }
 
-WindowPresenter::WindowPresenter(bool on_x11, bool fullscreen,
-                                 std::optional<unsigned long> handed_over, FrameLog* log)
+WindowPresenter::WindowPresenter(bool on_x11, const WindowRequest& request, FrameLog* log)
     : log_(log), windowed_(DefaultWindowPlace()) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
   if (on_x11) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
-  if (handed_over) {
-    AdoptWindow(*handed_over);
+  if (request.handed_over) {
+    AdoptWindow(*request.handed_over);
     return;
   }
   // Hidden until it can be drawn in, so a display it cannot use shows nothing.
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                       (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
-  const picture::PixelSize size = FirstWindowSize(fullscreen);
+                       (request.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
+  const picture::PixelSize size = FirstWindowSize(request.fullscreen);
   OpenWindow(size, flags);
   // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
   // pixel; such displays offer one of 8 bits a channel as well, which the X

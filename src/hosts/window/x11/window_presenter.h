@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "hosts/window/backend.h"
 #include "hosts/window/frame_log.h"
 #include "hosts/window/picture/picture_layout.h"
 #include "hosts/window/presenter.h"
@@ -23,13 +24,12 @@ std::mutex& SdlWindowState();
 // to the display.
 class WindowPresenter final : public Presenter {
  public:
-  // Opens the window, in desktop fullscreen if asked; throws std::runtime_error
+  // Opens the window, in desktop fullscreen if `request` asks; throws std::runtime_error
   // with the reason when it cannot, or cannot draw in it.
-  // Or draws in `handed_over`, an X window of another program's, where there is one.
+  // Or draws in the X window of another program's it hands over, where there is one.
   // `on_x11` tells that SDL's video is its X11 driver. Records each picture
   // shown in `log`, where there is one.
-  WindowPresenter(bool on_x11, bool fullscreen, std::optional<unsigned long> handed_over,
-                  FrameLog* log);
+  WindowPresenter(bool on_x11, const WindowRequest& request, FrameLog* log);
 
   // Throws std::runtime_error once the window is lost.
   void Show(const platform::Frame& frame, std::uint64_t made) override;
