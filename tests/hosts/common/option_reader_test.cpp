@@ -130,6 +130,7 @@ TEST(OptionReaderTest, RefusesInOneLine) {
 // "-root": those are typed whole, with one dash or two; nothing else takes one.
 // What was read, in order: "root window=5 ".
 struct HandedOptions {
+  // cppcheck-suppress unusedStructMember
   std::string read;
   bool help = false;
 };
