@@ -12,14 +12,19 @@ constexpr std::size_t kHelpWidth = 79;
 constexpr std::size_t kHelpIndent = 2;
 constexpr std::size_t kHelpColumn = 22;  // where the descriptions start
 
-// "--frames=N", "-h, --help", "-root, --root".
+// "--frames=N", "-h, --help", "-root, --root", "-window-id ID, --window-id=ID":
+// a single-dash name with its value as those who start the tool pass it.
 std::string HelpName(const OptionEntry& row) {
   std::string name;
   if (row.short_name != 0) {
     name.append(1, '-').append(1, row.short_name).append(", ");
   }
   if (row.single_dash) {
-    name.append(1, '-').append(row.name).append(", ");
+    name.append(1, '-').append(row.name);
+    if (!row.argument.empty()) {
+      name.append(1, ' ').append(row.argument);
+    }
+    name.append(", ");
   }
   name.append("--").append(row.name);
   if (!row.argument.empty()) {
@@ -108,9 +113,12 @@ std::string ManText(std::string_view text, std::string_view argument) {
 std::string ManName(const OptionEntry& row) {
   const std::string escaped = MinusSigns(row.name);
   if (row.single_dash) {
-    const std::string value =
-        row.argument.empty() ? "" : R"( "=\fI)" + std::string(row.argument) + R"(\fR")";
-    return ".BR \\-" + escaped + R"( ", " \-\-)" + escaped + value + "\n";
+    if (row.argument.empty()) {
+      return ".BR \\-" + escaped + R"( ", " \-\-)" + escaped + "\n";
+    }
+    const std::string argument(row.argument);
+    return ".BR \\-" + escaped + R"( " \fI)" + argument + R"(\fR, " \-\-)" + escaped + R"( "=\fI)" +
+           argument + R"(\fR")" + "\n";
   }
   if (row.short_name != 0) {
     return ".BR \\-" + std::string(1, row.short_name) + R"( ", " \-\-)" + escaped + "\n";

@@ -141,19 +141,23 @@ constexpr HandedRow kHandedRows[] = {
     {.name = "root",
      .single_dash = true,
      .group = &kOnly,
+     .summary = "draw on the root window",
      .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.read += "root "; }},
     {.name = "window-id",
      .single_dash = true,
      .argument = "ID",
      .group = &kOnly,
+     .summary = "draw in the window ID",
      .take = [](HandedOptions& o, std::uint64_t,
                 const std::string& text) { o.read += "window=" + text + " "; }},
     {.name = "fullscreen",
      .group = &kOnly,
+     .summary = "start in fullscreen",
      .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.read += "fullscreen "; }},
     {.name = "help",
      .short_name = 'h',
      .group = &kOnly,
+     .summary = "show this help and exit",
      .take = [](HandedOptions& o, std::uint64_t, const std::string&) { o.help = true; }},
 };
 
@@ -219,6 +223,37 @@ TEST(OptionReaderTest, DocumentsFollowTheTable) {
   EXPECT_NE(completion.find("complete -F _the_tool the-tool\n"), std::string::npos);
   EXPECT_NE(completion.find("compgen -W \"one two\""), std::string::npos);
   EXPECT_NE(completion.find("--seconds= --mode= --message= --help -h"), std::string::npos);
+}
+
+// The single-dash form shows its value as a separate word, as a screensaver
+// passes it ("-window-id 0x1200007"), in --help, the manual and completion.
+TEST(OptionReaderTest, DocumentsSingleDashNamesWithTheirValues) {
+  constexpr const OptionGroup* kGroups[] = {&kOnly};
+  const OptionDocument document{.program = "handed",
+                                .help_intro = "Usage: handed\n",
+                                .groups = kGroups,
+                                .entries = Entries(std::span<const HandedRow>(kHandedRows))};
+  EXPECT_EQ(HelpText(document),
+            "Usage: handed\n"
+            "\n"
+            "  -root, --root       draw on the root window\n"
+            "  -window-id ID, --window-id=ID\n"
+            "                      draw in the window ID\n"
+            "  --fullscreen        start in fullscreen\n"
+            "  -h, --help          show this help and exit\n"
+            "\n");
+  const std::string man = ManPageOptions(document);
+  for (const char* name : {".TP\n.BR \\-root \", \" \\-\\-root\n",
+                           ".TP\n.BR \\-window\\-id \" \\fIID\\fR, \" \\-\\-window\\-id "
+                           "\"=\\fIID\\fR\"\nDraw in the window \\fIID\\fR.\n"}) {
+    EXPECT_NE(man.find(name), std::string::npos) << man;
+  }
+  const std::string completion = BashCompletion(document);
+  EXPECT_NE(completion.find("    --window-id | -window-id)\n      return\n"), std::string::npos)
+      << completion;
+  EXPECT_NE(completion.find("\"--root --window-id= --fullscreen --help -root -window-id= -h\""),
+            std::string::npos)
+      << completion;
 }
 
 }  // namespace
