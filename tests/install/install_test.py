@@ -202,24 +202,27 @@ def manual_options(page, paragraphs=False):
     return set(LONG_OPTION.findall(section))
 
 
-# Runs the completion function as bash would for "$2 $3<TAB>"; compopt only
-# works inside real completion.
+# Runs the completion function as bash would for "$2 $3 ...<TAB>", the last
+# word being completed; compopt only works inside real completion.
 COMPLETE = """
 source /usr/share/bash-completion/bash_completion
 source "$1"
 compopt() { :; }
 registered=$(complete -p "$2")
 function=${registered##*-F }
-COMP_WORDS=("$2" "$3") COMP_CWORD=1 COMP_LINE="$2 $3" COMP_POINT=${#COMP_LINE}
-"${function%% *}" "$2" "$3" "$2"
+words=("${@:2}")
+COMP_WORDS=("${words[@]}") COMP_CWORD=$((${#words[@]} - 1))
+COMP_LINE="${words[*]}" COMP_POINT=${#COMP_LINE}
+"${function%% *}" "$2" "${words[-1]}" "${words[-2]}"
 printf '%s\\n' "${COMPREPLY[@]}"
 """
 
 
-def completed_options(layout, program, word, option=LONG_OPTION):
-    """What bash completion offers for `program word`, with the installed script."""
+def completed_options(layout, program, word, option=LONG_OPTION, before=()):
+    """What bash completion offers for `program before... word`, with the
+    installed script."""
     script = layout.installed("share", "bash-completion", "completions", program)
-    offered = run(["bash", "-c", COMPLETE, "bash", script, program, word]).stdout
+    offered = run(["bash", "-c", COMPLETE, "bash", script, program, *before, word]).stdout
     return set(option.findall(offered))
 
 
@@ -252,6 +255,15 @@ def case_options(layout):
         raise Failure("completion does not narrow to the option being typed")
     if completed_options(layout, "adcrawl", "-wi", SINGLE_DASH_OPTION) != {"-window-id"}:
         raise Failure("completion does not offer adcrawl's single-dash names")
+    # After "--" the words are the program's, or refused: no option is offered.
+    for program, before in (("adcrawl", ("--",)), ("adcrawl", ("-root", "--", "x")),
+                            ("adcrawl-capture", ("--",)), ("adcrawl-term", ("--",))):
+        for option in (LONG_OPTION, SHORT_OPTION, SINGLE_DASH_OPTION):
+            offered = completed_options(layout, program, "-", option, before)
+            if offered:
+                raise Failure(f"completion offers {sorted(offered)} after {' '.join(before)}")
+    if completed_options(layout, "adcrawl", "--f", before=("x", "-root")) != {"--fullscreen"}:
+        raise Failure("completion offers no option after a plain word")
 
 
 def case_window(layout):

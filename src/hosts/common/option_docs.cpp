@@ -277,6 +277,12 @@ std::string BashCompletion(const OptionDocument& document) {
       "  esac\n"
       "  $split && return\n"
       "\n"
+      // After "--" no word is an option.
+      "  local i\n"
+      "  for ((i = 1; i < cword; i++)); do\n"
+      "    [[ ${words[i]} == -- ]] && return\n"
+      "  done\n"
+      "\n"
       "  if [[ $cur == -* ]]; then\n"
       "    local options=\"" +
       options +
