@@ -159,7 +159,9 @@ TEST(WindowOptions, HelpListsEveryRowOfTheTableInEightyColumns) {
     EXPECT_NE(help.find(Joined({"--", row.name})), std::string::npos) << row.name;
     EXPECT_NE(unfolded.find(row.summary), std::string::npos) << row.name;
     if (row.single_dash) {
-      EXPECT_NE(help.find(Joined({"-", row.name, ", --", row.name})), std::string::npos)
+      // With its value as a screensaver passes it: "-window-id ID, --window-id=ID".
+      const std::string value = row.argument.empty() ? "" : " " + std::string(row.argument);
+      EXPECT_NE(help.find(Joined({"-", row.name, value, ", --", row.name})), std::string::npos)
           << row.name;
     }
   }
