@@ -153,6 +153,38 @@ def capture_ignored_at_start(tools):
                           f"{os.listdir(workdir)} left behind")
 
 
+def ignored_while_reading_message(tools, tool, wanted, line):
+    """SIGHUP and SIGINT ignored when the tool starts (nohup, a shell's
+    background job) stay ignored while it reads --message - from a pipe: sent
+    then, they leave it to go on once the message is in, to where it stops
+    for want of a display or a terminal."""
+    ignored = (signal.SIGHUP, signal.SIGINT)
+
+    def ignoring():
+        for number in ignored:
+            signal.signal(number, signal.SIG_IGN)
+
+    env = dict(environment(), SDL_VIDEODRIVER="x11")  # and no DISPLAY: none to open
+    process = subprocess.Popen([tools[tool], "--message", "-"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                               preexec_fn=ignoring)
+    try:
+        wait_for(lambda: reads_standard_input(process.pid), "read of the message")
+        for number in ignored:
+            process.send_signal(number)
+        # The terminal's queries on standard output are no concern here.
+        _, err = process.communicate(b"AD\n", timeout=TIMEOUT)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    said = err.decode()
+    status = shell_status(process.returncode)
+    print(f"{tool}: SIGHUP, SIGINT (both ignored) while reading: status {status}, {said!r}")
+    if status != wanted or not said.startswith(f"{tool}: {line}"):
+        raise Failure(f"status {status} and {said!r}, not {wanted} and '{tool}: {line}...'")
+
+
 CASES = {
     **gone_reader_cases("adcrawl"),
     **gone_reader_cases("adcrawl-term"),
@@ -165,6 +197,11 @@ CASES = {
                                                        stderr_gone=True),
     "term_signal_reading_message": term_signal_reading_message,
     "capture_ignored_at_start": capture_ignored_at_start,
+    "adcrawl_ignored_while_reading_message":
+        lambda tools: ignored_while_reading_message(tools, "adcrawl", 1, "cannot open a display"),
+    "term_ignored_while_reading_message":
+        lambda tools: ignored_while_reading_message(tools, "adcrawl-term", 1,
+                                                    "no terminal answers"),
 }
 
 
