@@ -16,9 +16,9 @@ constexpr hosts::OptionGroup kOptions{
     "Words that do not begin with -, and all that follows --, are the program's command line, "
     "which the program ignores. Any other argument that begins with - is refused, with status 2 "
     "and one line that names it and, where one is close, the option it was probably meant to "
-    "be. A long option may be shortened while it stays unique; -root and -window-id are typed "
-    "whole, with one dash or two. --help, --version and --print-message act as soon as they "
-    "are reached, whatever follows them."};
+    "be. A long option may be shortened while it stays unique; -root and -window-id also take "
+    "one dash, as a screensaver passes them, and are then typed whole. --help, --version and "
+    "--print-message act as soon as they are reached, whatever follows them."};
 
 constexpr OptionRow kRows[] = {
     {.name = "fullscreen",

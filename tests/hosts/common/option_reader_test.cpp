@@ -127,7 +127,8 @@ TEST(OptionReaderTest, RefusesInOneLine) {
 }
 
 // A tool that others start with single-dash names, as a screensaver's
-// "-root": those are typed whole, with one dash or two; nothing else takes one.
+// "-root": with one dash those are typed whole, with two they may be cut
+// short as any long name; nothing else takes one dash.
 // What was read, in order: "root window=5 ".
 struct HandedOptions {
   // cppcheck-suppress unusedStructMember
