@@ -18,8 +18,10 @@ std::unique_ptr<Presenter> SdlBackend::OpenWindow(FrameLog* log) {
 
 void SdlBackend::PumpUntil(std::chrono::nanoseconds deadline, platform::KeyQueue& keys,
                            WindowActions& window) {
-  events_.Pump(keys, window);
+  // The events that came while the program waited reach it at its next read,
+  // not a read later.
   std::this_thread::sleep_until(std::chrono::steady_clock::time_point(deadline));
+  events_.Pump(keys, window);
 }
 
 }  // namespace adcrawl::window::x11

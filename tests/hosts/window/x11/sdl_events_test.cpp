@@ -1,15 +1,21 @@
 #include "hosts/window/x11/sdl_events.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/window/stop_signals.h"
+#include "hosts/window/x11/sdl_backend.h"
 #include "platform/key_queue.h"
 #include "x11_messages.h"
 
@@ -185,6 +191,33 @@ TEST_F(SdlEventsTest, EverySizeChangeRelaysOutThePicture) {
   PumpAndRead(1, kHeld);
   EXPECT_EQ(window_.relayouts, 2);
   EXPECT_EQ(window_.placements, 3);
+}
+
+// Whether the thread is asleep, as the kernel tells of it.
+bool Sleeping(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && line.compare(end + 2, 1, "S") == 0;
+}
+
+TEST_F(SdlEventsTest, AKeyPressedWhileTheClockWaitsIsInTheQueueWhenTheWaitEnds) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SdlBackend backend({});
+  const pid_t waiting = ::gettid();
+  // Pressed once the wait has begun: the program reads the queue right after it.
+  std::thread pressing([waiting] {
+    while (!Sleeping(waiting)) {
+      std::this_thread::yield();
+    }
+    Key(SDL_KEYDOWN, SDL_SCANCODE_A);
+  });
+  const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  backend.PumpUntil(wait.time_since_epoch(), keys_, window_);
+  pressing.join();
+  EXPECT_EQ(keys_.LastByte(1, kHeld), 0x1E);
 }
 
 }  // namespace
