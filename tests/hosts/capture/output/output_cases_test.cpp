@@ -15,6 +15,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/capture/output/output.h"
@@ -655,22 +656,28 @@ void Change(Meanwhile meanwhile, Scene& scene, const ToolProcess& tool) {
   }
 }
 
-// Reads the FIFO as the tool writes it, making the change once the first
-// bytes came; ends when the tool has closed it or has ended without it.
-void ReadPaced(const std::string& fifo, const ToolProcess& tool, Meanwhile meanwhile,
-               Scene& scene) {
-  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
+// Makes the FIFO and opens it for reading with room for one page, before the
+// tool starts: once the tool runs, it may fill the larger room a FIFO opens
+// with before the room is cut, and then the cut fails.
+void OpenPaced(const std::string& fifo, UniqueFd& reader) {
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  reader = UniqueFd(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(reader.valid());
   // One page: whatever the tool writes beyond twice that waits for the change.
   const long page = ::sysconf(_SC_PAGESIZE);
-  ASSERT_EQ(::fcntl(fd, F_SETPIPE_SZ, page), page);
+  ASSERT_EQ(::fcntl(reader.get(), F_SETPIPE_SZ, page), page);
+}
+
+// Reads the FIFO as the tool writes it, making the change once the first
+// bytes came; ends when the tool has closed it or has ended without it.
+void ReadPaced(UniqueFd reader, const ToolProcess& tool, Meanwhile meanwhile, Scene& scene) {
   constexpr int kPollMilliseconds = 50;
   long bytes = 0;
   char buffer[65536];
   for (;;) {
-    pollfd wait{fd, POLLIN, 0};
+    pollfd wait{reader.get(), POLLIN, 0};
     ::poll(&wait, 1, kPollMilliseconds);
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(reader.get(), buffer, sizeof buffer);
     if (got > 0) {
       if (bytes == 0) {
         Change(meanwhile, scene, tool);
@@ -680,7 +687,6 @@ void ReadPaced(const std::string& fifo, const ToolProcess& tool, Meanwhile meanw
       break;
     }
   }
-  ::close(fd);
 }
 
 // A case shows as what it is about.
@@ -704,9 +710,9 @@ TEST_P(OutputCasesTest, LeavesWhatItShould) {
     setup.user = testing::kNobody;
     ::chmod(scene.prefix().c_str(), 0777);
   }
-  const std::string paced = scene.prefix() + "paced";
+  UniqueFd paced;
   if (c.meanwhile != Meanwhile::kNothing) {
-    ASSERT_EQ(::mkfifo(paced.c_str(), 0644), 0);
+    ASSERT_NO_FATAL_FAILURE(OpenPaced(scene.prefix() + "paced", paced));
   }
   setup.close_standard_streams = c.closed_streams;
   setup.close_standard_input = c.closed_input;
@@ -726,7 +732,7 @@ TEST_P(OutputCasesTest, LeavesWhatItShould) {
     ::close(closed_pipe[1]);
   }
   if (c.meanwhile != Meanwhile::kNothing) {
-    ReadPaced(paced, tool, c.meanwhile, scene);
+    ReadPaced(std::move(paced), tool, c.meanwhile, scene);
   }
   if (c.signal != 0 && tool.AwaitWritingUnder(scene.prefix())) {
     tool.Signal(c.signal);
