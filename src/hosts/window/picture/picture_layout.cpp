@@ -10,6 +10,7 @@ namespace {
 constexpr int kAspectWidth = 4;
 constexpr int kAspectHeight = 3;
 constexpr int kDefaultScaleLimit = 4;
+constexpr PixelSize kDesktopRoom{40, 80};
 
 }  // namespace
 
@@ -45,6 +46,11 @@ PixelSize DefaultWindowSize(PixelSize usable) {
     return {std::max(1, usable.height * kAspectWidth / kAspectHeight), std::max(1, usable.height)};
   }
   return {std::max(1, usable.width), std::max(1, usable.width * kAspectHeight / kAspectWidth)};
+}
+
+PixelSize DesktopWindowSize(PixelSize output) {
+  return DefaultWindowSize(
+      {output.width - kDesktopRoom.width, output.height - kDesktopRoom.height});
 }
 
 }  // namespace adcrawl::window::picture

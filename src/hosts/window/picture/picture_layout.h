@@ -35,4 +35,9 @@ PictureLayout LayoutPicture(PixelSize output);
 // fits, of at least 1 x 1.
 PixelSize DefaultWindowSize(PixelSize usable);
 
+// The first size on a desktop that tells a window neither where its panels
+// lie nor how tall the title bar it draws comes: the default that fits the
+// output with room kept for both.
+PixelSize DesktopWindowSize(PixelSize output);
+
 }  // namespace adcrawl::window::picture

@@ -10,9 +10,6 @@ namespace adcrawl::window::wayland {
 namespace {
 
 constexpr picture::PixelSize kFallbackOutput{1280, 960};
-// A Wayland compositor tells no client where its panels lie, nor how large
-// the title bar it draws comes: the first size keeps room for both.
-constexpr picture::PixelSize kDesktopRoom{40, 80};
 
 picture::PixelSize OutputSize(const WaylandConnection& connection) {
   const picture::PixelSize output = connection.OutputSize();
@@ -29,12 +26,6 @@ bool StandsAlone(const picture::PixelRect& picture, int scale) {
          picture::LayoutPicture({picture.width, picture.height}).picture == alone;
 }
 
-picture::PixelSize FirstWindowSize(const WaylandConnection& connection) {
-  const picture::PixelSize output = OutputSize(connection);
-  return picture::DefaultWindowSize(
-      {output.width - kDesktopRoom.width, output.height - kDesktopRoom.height});
-}
-
 }  // namespace
 
 WaylandPresenter::WaylandPresenter(WaylandConnection& connection, const WindowRequest& request,
@@ -43,7 +34,8 @@ WaylandPresenter::WaylandPresenter(WaylandConnection& connection, const WindowRe
       log_(log),
       toplevel_(connection, request.fullscreen),
       backdrop_(connection, toplevel_),
-      floating_(FirstWindowSize(connection)) {
+      // A Wayland compositor tells no client where its panels lie.
+      floating_(picture::DesktopWindowSize(OutputSize(connection))) {
   Configure();
 }
 

@@ -34,11 +34,15 @@ picture::PixelSize UsableDisplaySize() {
   return {bounds.w, bounds.h};
 }
 
-// The place a window of the default size takes when it leaves fullscreen
-// having started in it: the middle of the usable part of the display.
-SDL_Rect DefaultWindowPlace() {
+// The default window's place, and the one it takes when it leaves fullscreen
+// having started in it: the middle of the usable part of the display. Where
+// the window manager tells no work area, it keeps room for a panel and a
+// title bar, as the Wayland window does.
+SDL_Rect DefaultWindowPlace(bool work_area_untold) {
   const SDL_Rect usable = UsableBounds();
-  const picture::PixelSize size = picture::DefaultWindowSize({usable.w, usable.h});
+  const picture::PixelSize size = work_area_untold
+                                      ? picture::DesktopWindowSize({usable.w, usable.h})
+                                      : picture::DefaultWindowSize({usable.w, usable.h});
   return {usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2,
           size.width, size.height};
 }
@@ -108,7 +112,7 @@ std::mutex& SdlWindowState() {
 }
 
 WindowPresenter::WindowPresenter(bool on_x11, const WindowRequest& request, FrameLog* log)
-    : log_(log), windowed_(DefaultWindowPlace()) {
+    : log_(log), windowed_(DefaultWindowPlace(false)) {
   // X11's own shared-memory framebuffer costs the least; through OpenGL it
   // would cost more, most of all under a software rasteriser.
   if (on_x11) {
@@ -121,8 +125,15 @@ WindowPresenter::WindowPresenter(bool on_x11, const WindowRequest& request, Fram
   // Hidden until it can be drawn in, so a display it cannot use shows nothing.
   const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                        (request.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0U);
-  const picture::PixelSize size = FirstWindowSize(request.fullscreen);
+  picture::PixelSize size = FirstWindowSize(request.fullscreen);
   OpenWindow(size, flags);
+  work_area_untold_ = X11WorkAreaUntold(window_.get());
+  windowed_ = DefaultWindowPlace(work_area_untold_);
+  if (!request.fullscreen && size != picture::PixelSize{windowed_.w, windowed_.h}) {
+    // Opened anew at its size, which a window manager takes with the place asked for.
+    size = {windowed_.w, windowed_.h};
+    OpenWindow(size, flags);
+  }
   // SDL's framebuffer knows only some X visuals, and not those of 30 bits a
   // pixel; such displays offer one of 8 bits a channel as well, which the X
   // server blends onto the screen.
@@ -142,6 +153,9 @@ WindowPresenter::WindowPresenter(bool on_x11, const WindowRequest& request, Fram
   SetIcon(window_.get());
   WatchX11Window(window_.get());
   send_whole_frames_ = OnXwayland(window_.get());
+  if (!request.fullscreen && X11WindowManaged(window_.get())) {
+    AwaitPlacement();
+  }
   if (!MapX11Window(window_.get())) {
     return;  // ended by a signal before it could be shown
   }
@@ -246,6 +260,9 @@ void WindowPresenter::Refit() { drawer_.Fit(SDL_GetWindowSurface(window_.get()))
 
 void WindowPresenter::ToggleFullscreen() {
   const std::lock_guard<std::mutex> hold(SdlWindowState());
+  if (kiosk_) {
+    return;  // as a Wayland kiosk keeps its windows fullscreen
+  }
   SDL_Window* window = window_.get();
   const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
   // With no window manager to make it fullscreen SDL would only take it to
@@ -270,6 +287,10 @@ void WindowPresenter::ToggleFullscreen() {
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
+  if (work_area_untold_) {
+    MapAnew();
+    return;
+  }
   SDL_SetWindowFullscreen(window, 0);
   // A window manager gives back the size the window had when it was mapped,
   // the screen's for one that started in fullscreen; without one, the window
@@ -282,6 +303,9 @@ void WindowPresenter::ToggleFullscreen() {
 void WindowPresenter::KeepOnScreen() {
   const std::lock_guard<std::mutex> hold(SdlWindowState());
   SDL_Window* window = window_.get();
+  if (placing_) {
+    NotePlacement();
+  }
   Borders frame;
   if (SDL_GetTicks64() > returning_until_ ||
       (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0 ||
@@ -303,6 +327,68 @@ void WindowPresenter::Place(const SDL_Rect& place) {
   }
   if (now.x != place.x || now.y != place.y) {
     SDL_SetWindowPosition(window, place.x, place.y);
+  }
+}
+
+void WindowPresenter::AwaitPlacement() {
+  SDL_GetWindowSize(window_.get(), &asked_.width, &asked_.height);
+  placing_ = true;
+}
+
+// A kiosk's window manager makes each window it maps as large as the output,
+// frame and all, whatever size the window asked for: there is no room beside
+// it. There the window is fullscreen, with no frame, as the Wayland window is
+// in a kiosk, and stays so.
+void WindowPresenter::NotePlacement() {
+  SDL_Window* window = window_.get();
+  if ((SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) {
+    placing_ = false;  // placed as asked by the person at the screen
+    return;
+  }
+  // The size the X server has now, not an event's, which may come from before.
+  const std::optional<X11Placement> placement = X11PlacementOf(window);
+  if (!placement) {
+    return;
+  }
+  const bool framed = placement->frame.width >= placement->window.width &&
+                      placement->frame.height >= placement->window.height;
+  if (placement->window == asked_) {
+    if (framed) {
+      frame_room_ = {placement->frame.width - placement->window.width,
+                     placement->frame.height - placement->window.height};
+    }
+    return;
+  }
+  // A window manager gives the frame its new size just after the window: the
+  // room the frame took round the window at the size asked for tells it.
+  if (!frame_room_ && !framed) {
+    return;
+  }
+  const picture::PixelSize room =
+      frame_room_.value_or(picture::PixelSize{placement->frame.width - placement->window.width,
+                                              placement->frame.height - placement->window.height});
+  placing_ = false;
+  SDL_Rect screen;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0 &&
+      placement->window.width + room.width >= screen.w &&
+      placement->window.height + room.height >= screen.h) {
+    kiosk_ = true;
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+}
+
+// A window manager that tells no work area may be a kiosk's, which shows a
+// window that leaves fullscreen in a frame round the screen's size, cut off:
+// the window is mapped anew, out of fullscreen, for the window manager to
+// place it as it places any window it maps.
+void WindowPresenter::MapAnew() {
+  SDL_Window* window = window_.get();
+  SDL_HideWindow(window);
+  SDL_SetWindowFullscreen(window, 0);
+  Place(windowed_);
+  AwaitPlacement();
+  if (MapX11Window(window)) {
+    SDL_ShowWindow(window);
   }
 }
 

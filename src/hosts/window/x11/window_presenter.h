@@ -37,7 +37,8 @@ class WindowPresenter final : public Presenter {
   void Relayout() override;
   void ToggleFullscreen() override;
   // Just out of fullscreen, once the window manager has framed the window
-  // again: window and frame wholly on screen, at the place asked for.
+  // again: window and frame wholly on screen, at the place asked for. Just
+  // mapped, in a kiosk: fullscreen.
   void KeepOnScreen() override;
 
  private:
@@ -51,16 +52,27 @@ class WindowPresenter final : public Presenter {
   // Draws the picture and sends what changed; false when SDL had dropped the surface.
   bool DrawAndSend(platform::ScreenPixels pixels, const platform::Palette& palette);
   void Place(const SDL_Rect& place);
+  // From now on, the window manager's first size for the window as it maps
+  // it tells whether it is a kiosk's.
+  void AwaitPlacement();
+  void NotePlacement();
+  void MapAnew();
   void AdoptWindow(unsigned long handed_over);
   // Takes the X window as the one to draw in, as it is.
   void DrawIn(unsigned long x11_window);
 
   FrameLog* log_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  SurfaceDrawer drawer_;        // in the window's surface
-  SDL_Rect windowed_;           // the window's size and place out of fullscreen
-  Uint64 returning_until_ = 0;  // SDL ticks: the window is still coming out of fullscreen
-  bool covering_ = false;       // the screen, as fullscreen where no window manager runs
+  SurfaceDrawer drawer_;           // in the window's surface
+  SDL_Rect windowed_;              // the window's size and place out of fullscreen
+  Uint64 returning_until_ = 0;     // SDL ticks: the window is still coming out of fullscreen
+  bool covering_ = false;          // the screen, as fullscreen where no window manager runs
+  bool work_area_untold_ = false;  // by the window manager that runs
+  bool placing_ = false;           // the window manager is still to size the window it maps
+  picture::PixelSize asked_;       // the size the window asked for as it was mapped
+  bool kiosk_ = false;             // the window manager leaves no room beside the window
+  // What the window manager's frame adds to the window's size.
+  std::optional<picture::PixelSize> frame_room_;
   // Xwayland shows a compositor only what was sent after it mapped the window,
   // and after a resize may show rows from before it: there, every frame is
   // sent whole, though drawn only where it changed.

@@ -82,6 +82,23 @@ struct XFreeDeleter {
   void operator()(XVisualInfo* visuals) const { XFree(visuals); }
 };
 
+// Whether the root window has the property, with any value.
+bool RootHas(Display* display, ::Window root, const char* name) {
+  const Atom property = XInternAtom(display, name, False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  const bool has = XGetWindowProperty(display, root, property, 0, 1, False, AnyPropertyType, &type,
+                                      &format, &items, &left, &data) == Success &&
+                   items > 0;
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return has;
+}
+
 }  // namespace
 
 std::string X11Failure() {
@@ -268,20 +285,50 @@ bool X11WindowManaged(SDL_Window* window) {
     return true;
   }
   // A window manager of today names its own window on the root.
-  const Atom check = XInternAtom(x11->display, "_NET_SUPPORTING_WM_CHECK", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  const bool named =
-      XGetWindowProperty(x11->display, attributes.root, check, 0, 1, False, AnyPropertyType, &type,
-                         &format, &items, &left, &data) == Success &&
-      items > 0;
-  if (data != nullptr) {
-    XFree(data);
+  return RootHas(x11->display, attributes.root, "_NET_SUPPORTING_WM_CHECK");
+}
+
+bool X11WorkAreaUntold(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  XWindowAttributes attributes;
+  if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return false;
   }
-  return named;
+  return RootHas(x11->display, attributes.root, "_NET_SUPPORTING_WM_CHECK") &&
+         !RootHas(x11->display, attributes.root, "_NET_WORKAREA");
+}
+
+std::optional<X11Placement> X11PlacementOf(SDL_Window* window) {
+  const std::optional<X11Window> x11 = X11Of(window);
+  XWindowAttributes attributes;
+  if (!x11 || XGetWindowAttributes(x11->display, x11->window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  X11Placement placement{{attributes.width, attributes.height}, {}};
+  // The frame is the window's ancestor that is a child of the root.
+  ::Window outermost = x11->window;
+  for (;;) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x11->display, outermost, &root, &parent, &children, &count) == 0) {
+      return std::nullopt;
+    }
+    if (children != nullptr) {
+      XFree(children);
+    }
+    if (parent == root || parent == 0) {
+      break;
+    }
+    outermost = parent;
+  }
+  XWindowAttributes frame;
+  if (XGetWindowAttributes(x11->display, outermost, &frame) == 0) {
+    return std::nullopt;
+  }
+  placement.frame = {frame.width, frame.height};
+  return placement;
 }
 
 std::optional<int> X11Depth(SDL_Window* window) {

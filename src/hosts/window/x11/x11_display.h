@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "hosts/window/picture/picture_layout.h"
+
 struct _XDisplay;
 
 namespace adcrawl::window::x11 {
@@ -80,6 +82,19 @@ class NamedX11Screen {
 // Whether a window manager runs on the window's screen; true on another driver,
 // whose windows are always managed.
 bool X11WindowManaged(SDL_Window* window);
+
+// Whether a window manager runs that names no work area, as a Wayland
+// compositor's for Xwayland names none: it tells nothing of where panels lie.
+bool X11WorkAreaUntold(SDL_Window* window);
+
+// The window's size as the X server has it now, and that of the window
+// manager's frame round it (the window's own where it has no frame); nothing
+// on another driver.
+struct X11Placement {
+  picture::PixelSize window;
+  picture::PixelSize frame;
+};
+std::optional<X11Placement> X11PlacementOf(SDL_Window* window);
 
 // The window's bits a pixel, or nothing.
 std::optional<int> X11Depth(SDL_Window* window);

@@ -69,5 +69,14 @@ TEST(DefaultWindowSize, FitsAScreenSmallerThan320By240At4By3) {
   EXPECT_EQ(DefaultWindowSize({0, 0}), (PixelSize{1, 1}));
 }
 
+TEST(DesktopWindowSize, KeepsRoomForAPanelAndATitleBar) {
+  EXPECT_EQ(DesktopWindowSize({1280, 720}), (PixelSize{640, 480}));
+  EXPECT_EQ(DesktopWindowSize({1920, 1080}), (PixelSize{1280, 960}));
+  EXPECT_EQ(DesktopWindowSize({1080, 1920}), (PixelSize{960, 720}));
+  EXPECT_EQ(DesktopWindowSize({1320, 1040}), (PixelSize{1280, 960}));
+  EXPECT_EQ(DesktopWindowSize({1319, 1040}), (PixelSize{960, 720}));
+  EXPECT_EQ(DesktopWindowSize({20, 20}), (PixelSize{1, 1}));
+}
+
 }  // namespace
 }  // namespace adcrawl::window::picture
