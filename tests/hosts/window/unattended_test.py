@@ -11,6 +11,7 @@ import glob
 import itertools
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -45,17 +46,22 @@ def private_runtime_dir(owner=None):
 
 
 @contextlib.contextmanager
-def weston(runtime, backend, display=None, shell="desktop", settings=None):
-    """weston on the backend, its output WESTON_OUTPUT or as the weston.ini
-    `settings` has it, with the shell; yields it and its socket's name."""
+def weston(runtime, backend, display=None, shell="desktop", settings=None, size=WESTON_OUTPUT,
+           xwayland=False):
+    """weston on the backend, its output `size` or as the weston.ini `settings`
+    has it, with the shell, and Xwayland if asked (xwayland_display() names
+    it); yields it and its socket's name."""
     need("weston")
     socket = "adcrawl-test"
     env = user_environment(XDG_RUNTIME_DIR=runtime)
     if display is not None:
         env["DISPLAY"] = display
-    width, height = WESTON_OUTPUT
+    width, height = size
     output = ([f"--config={settings}"] if settings else
               [f"--width={width}", f"--height={height}", "--idle-time=0"])
+    if xwayland:
+        need("Xwayland")
+        output += ["--xwayland", f"--log={os.path.join(runtime, WESTON_LOG)}"]
     process = subprocess.Popen(
         ["weston", f"--backend={backend}-backend.so", f"--shell={shell}-shell.so", *output,
          f"--socket={socket}"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -235,6 +241,148 @@ def turned_output(tools, workdir):
             expect_exit(process, 0, None)
         finally:
             ended(process)
+
+
+# --- X11 through weston's Xwayland ------------------------------------------
+
+WESTON_LOG = "weston.log"
+XWAYLAND_SCREEN = "1920x1920x24"  # holds each output, lying or standing
+# weston's panel along the top, and the title bar it draws on an X window.
+WESTON_TOP_ROOM = 32 + 27
+POINTER_ROOM = 24  # the output's bottom right corner, where the pointer rests
+SETTLED_PICTURES = 20  # shown at the window's last size before a screenshot
+
+
+def xwayland_display(runtime, compositor):
+    """The display of weston's Xwayland, once weston's log names it."""
+    path = os.path.join(runtime, WESTON_LOG)
+
+    def named():
+        try:
+            with open(path, errors="replace") as log:
+                found = re.search(r"xserver listening on display (:\d+)", log.read())
+        except FileNotFoundError:
+            return None
+        return found and found.group(1)
+    wait_for(lambda: named() or compositor.poll() is not None, "Xwayland display in weston's log")
+    if compositor.poll() is not None:
+        skip("weston did not start with Xwayland here")
+    return named()
+
+
+class XWindow(typing.NamedTuple):
+    width: int
+    height: int
+    x: int  # on the screen
+    y: int
+    fullscreen: bool
+
+
+def crawl_window(env):
+    """The crawl's window on the X server, or None before it has one."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True,
+                          text=True, check=True, timeout=STARTUP_TIMEOUT).stdout
+    # 0x600006 "adcrawl": ("adcrawl" "adcrawl")  1268x687+38+59  +134+-5
+    found = re.search(r'^\s*(0x[0-9a-f]+) "adcrawl": .* (\d+)x(\d+)\+-?\d+\+-?\d+ +'
+                      r'\+(-?\d+)\+(-?\d+)$', tree, re.MULTILINE)
+    if not found:
+        return None
+    state = subprocess.run(["xprop", "-id", found.group(1), "_NET_WM_STATE"], env=env,
+                           capture_output=True, text=True, timeout=STARTUP_TIMEOUT).stdout
+    return XWindow(*map(int, found.groups()[1:]), "_NET_WM_STATE_FULLSCREEN" in state)
+
+
+def without_pointer(shot):
+    """The screenshot with the corner the pointer rests in taken as black."""
+    def pixel(x, y):
+        if x >= shot.width - POINTER_ROOM and y >= shot.height - POINTER_ROOM:
+            return (0, 0, 0)
+        return shot.pixel(x, y)
+    return shot._replace(pixel=pixel)
+
+
+def through_xwayland(shell, size, arguments=(), double_click=False, window=None):
+    """The X11 window through weston's Xwayland, with DISPLAY set as weston sets
+    it for its clients, on weston's X11 backend at `size`, after a
+    double-click in the output's middle if asked. In the kiosk shell the
+    window is fullscreen: the picture fills the output at 4:3 between black
+    bars. In the desktop shell, which tells X clients no work area, the window
+    is `window` in size, as the Wayland window's first size, wholly on the
+    output below the panel with its title bar. Exact at the pixels' centres."""
+    def case(tools, workdir):
+        need("xdotool", "xwininfo", "xprop")
+        log = FrameLog(os.path.join(workdir, "frames.log"))
+        with xvfb(XWAYLAND_SCREEN) as server, private_runtime_dir() as runtime, \
+                weston(runtime, "x11", server.display, shell, size=size, xwayland=True) as \
+                (compositor, socket):
+            x_env = user_environment(DISPLAY=xwayland_display(runtime, compositor))
+            process = subprocess.Popen(
+                [tools.adcrawl, *arguments],
+                env={**x_env, "XDG_RUNTIME_DIR": runtime, "WAYLAND_DISPLAY": socket,
+                     "ADCRAWL_FRAME_LOG": log.path},
+                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                wait_for_frames(process, log, 70, " through Xwayland")
+                outer = user_environment(DISPLAY=server.display)
+                width, height = size
+                if double_click:
+                    # Into the output from below, which tells weston where the
+                    # pointer is (see key_pressed), and two clicks in its middle.
+                    subprocess.run(["xdotool", "mousemove", str(width // 2), str(height + 12),
+                                    "sleep", "0.1", "mousemove", str(width // 2),
+                                    str(height // 2), "click", "--repeat", "2", "--delay", "80",
+                                    "1"], env=outer, check=True, timeout=STARTUP_TIMEOUT)
+                    # A second of pictures for the window to take what the clicks ask.
+                    wait_for_frames(process, log, log.shown() + 70, " after the double-click")
+                subprocess.run(["xdotool", "mousemove", str(width - 1), str(height - 1)],
+                               env=outer, check=True, timeout=STARTUP_TIMEOUT)
+                if window is None:
+                    wanted = XWindow(width, height, 0, 0, True)
+                    settled = lambda shown: shown == wanted
+                else:
+                    wanted = f"{window[0]} x {window[1]}, not fullscreen"
+                    settled = lambda shown: shown and shown[:2] == window and not shown.fullscreen
+                try:
+                    wait_for(lambda: settled(crawl_window(x_env)), f"window {wanted}")
+                except Failure:
+                    raise Failure(f"the window is {crawl_window(x_env)}, not {wanted}") from None
+                wait_for_frames(process, log, log.shown() + SETTLED_PICTURES, " settled")
+                shown = crawl_window(x_env)
+                print(f"the crawl's window: {shown}")
+                shot = without_pointer(weston_output(server, process.pid))
+                if shot[:2] != size:
+                    raise Failure(f"weston's output is {shot[0]} x {shot[1]}")
+                if window is not None:
+                    if not (shown.x >= 0 and shown.y >= WESTON_TOP_ROOM and
+                            shown.x + shown.width <= width and shown.y + shown.height <= height):
+                        raise Failure("the window and its title bar are not wholly on the "
+                                      "output below the panel")
+                    whole = shot
+                    shot = whole._replace(width=shown.width, height=shown.height,
+                                          pixel=lambda x, y: whole.pixel(shown.x + x, shown.y + y))
+                check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir),
+                              exact=True)
+                process.send_signal(signal.SIGTERM)
+                expect_exit(process, 0, None)
+            finally:
+                ended(process)
+    return case
+
+
+XWAYLAND_OUTPUTS = [(1280, 720), (1920, 1080), (1080, 1920)]
+DESKTOP_WINDOWS = {(1280, 720): (640, 480), (1920, 1080): (1280, 960), (1080, 1920): (960, 720)}
+XWAYLAND_CASES = {
+    **{f"xwayland_kiosk_{width}x{height}": through_xwayland("kiosk", (width, height))
+       for width, height in XWAYLAND_OUTPUTS},
+    **{f"xwayland_desktop_{width}x{height}": through_xwayland(
+        "desktop", (width, height), window=DESKTOP_WINDOWS[width, height])
+       for width, height in XWAYLAND_OUTPUTS},
+    "xwayland_kiosk_double_click": through_xwayland("kiosk", (1280, 720), double_click=True),
+    "xwayland_kiosk_fullscreen_double_click": through_xwayland(
+        "kiosk", (1280, 720), ["--fullscreen"], double_click=True),
+    "xwayland_desktop_fullscreen_double_click": through_xwayland(
+        "desktop", (1280, 720), ["--fullscreen"], double_click=True, window=(640, 480)),
+}
 
 
 # --- Kiosk: cage as an unprivileged user ------------------------------------
@@ -745,6 +893,7 @@ CASES = {
     "wayland_stopped_compositor_sighup": on_weston_with_seat(compositor_stopped(signal.SIGHUP)),
     "wayland_kiosk_shell": on_weston_with_seat(fills_the_kiosk, shell="kiosk"),
     "wayland_turned_output": turned_output,
+    **XWAYLAND_CASES,
     "cage": cage([]),
     "cage_fullscreen": cage(["--fullscreen"]),
     "cage_wayland": cage([], "wayland"),
