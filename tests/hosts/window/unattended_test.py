@@ -247,6 +247,7 @@ def turned_output(tools, workdir):
 
 WESTON_LOG = "weston.log"
 XWAYLAND_SCREEN = "1920x1920x24"  # holds each output, lying or standing
+BESIDE_THE_OUTPUT = (1919, 1919)  # on that X screen, beside each output
 # weston's panel along the top, and the title bar it draws on an X window.
 WESTON_TOP_ROOM = 32 + 27
 POINTER_ROOM = 24  # the output's bottom right corner, where the pointer rests
@@ -323,50 +324,85 @@ def through_xwayland(shell, size, arguments=(), double_click=False, window=None)
                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             try:
                 wait_for_frames(process, log, 70, " through Xwayland")
-                outer = user_environment(DISPLAY=server.display)
                 width, height = size
                 if double_click:
-                    # Into the output from below, which tells weston where the
-                    # pointer is (see key_pressed), and two clicks in its middle.
-                    subprocess.run(["xdotool", "mousemove", str(width // 2), str(height + 12),
-                                    "sleep", "0.1", "mousemove", str(width // 2),
-                                    str(height // 2), "click", "--repeat", "2", "--delay", "80",
-                                    "1"], env=outer, check=True, timeout=STARTUP_TIMEOUT)
+                    pointer_into_output(server, width // 2, height // 2, "click", "--repeat",
+                                        "2", "--delay", "80", "1")
                     # A second of pictures for the window to take what the clicks ask.
                     wait_for_frames(process, log, log.shown() + 70, " after the double-click")
-                subprocess.run(["xdotool", "mousemove", str(width - 1), str(height - 1)],
-                               env=outer, check=True, timeout=STARTUP_TIMEOUT)
-                if window is None:
-                    wanted = XWindow(width, height, 0, 0, True)
-                    settled = lambda shown: shown == wanted
-                else:
-                    wanted = f"{window[0]} x {window[1]}, not fullscreen"
-                    settled = lambda shown: shown and shown[:2] == window and not shown.fullscreen
-                try:
-                    wait_for(lambda: settled(crawl_window(x_env)), f"window {wanted}")
-                except Failure:
-                    raise Failure(f"the window is {crawl_window(x_env)}, not {wanted}") from None
+                pointer_into_output(server, width - 1, height - 1)
+                shown = settled_window(x_env, size, window)
                 wait_for_frames(process, log, log.shown() + SETTLED_PICTURES, " settled")
-                shown = crawl_window(x_env)
-                print(f"the crawl's window: {shown}")
-                shot = without_pointer(weston_output(server, process.pid))
-                if shot[:2] != size:
-                    raise Failure(f"weston's output is {shot[0]} x {shot[1]}")
-                if window is not None:
-                    if not (shown.x >= 0 and shown.y >= WESTON_TOP_ROOM and
-                            shown.x + shown.width <= width and shown.y + shown.height <= height):
-                        raise Failure("the window and its title bar are not wholly on the "
-                                      "output below the panel")
-                    whole = shot
-                    shot = whole._replace(width=shown.width, height=shown.height,
-                                          pixel=lambda x, y: whole.pixel(shown.x + x, shown.y + y))
-                check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir),
-                              exact=True)
-                process.send_signal(signal.SIGTERM)
-                expect_exit(process, 0, None)
+                if window is not None and not (
+                        shown.x >= 0 and shown.y >= WESTON_TOP_ROOM and
+                        shown.x + shown.width <= width and shown.y + shown.height <= height):
+                    raise Failure("the window and its title bar are not wholly on the output "
+                                  "below the panel")
+                shows_exactly(process, log, server, tools, workdir, size,
+                              shown if window is not None else None)
+                terminated(process, compositor, server)
             finally:
                 ended(process)
     return case
+
+
+def pointer_into_output(server, x, y, *then):
+    """The pointer into weston's output, to x, y on it, and then the xdotool
+    command words `then`. Entering the output's window from beside it tells
+    weston where the pointer is (see key_pressed)."""
+    subprocess.run(["xdotool", "mousemove", *map(str, BESIDE_THE_OUTPUT), "sleep", "0.1",
+                    "mousemove", str(x), str(y), *then],
+                   env=user_environment(DISPLAY=server.display), check=True,
+                   timeout=STARTUP_TIMEOUT)
+
+
+def shows_exactly(process, log, server, tools, workdir, output, window=None):
+    """weston's output shows the crawl exactly at the pixels' centres, all over
+    it, or in the window (an XWindow) where one is given. weston may show the
+    window's last change a moment after the X server has it, later on a
+    loaded machine: a screenshot is taken again after each frame shown, until
+    one is exact."""
+    deadline = time.monotonic() + STARTUP_TIMEOUT
+    for attempt in itertools.count(1):
+        shot = without_pointer(weston_output(server, process.pid))
+        if shot[:2] != output:
+            raise Failure(f"weston's output is {shot[0]} x {shot[1]}")
+        if window is not None:
+            whole = shot
+            shot = whole._replace(width=window.width, height=window.height,
+                                  pixel=lambda x, y: whole.pixel(window.x + x, window.y + y))
+        try:
+            check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir),
+                          exact=True)
+            print(f"exact in screenshot {attempt}")
+            return
+        except Failure as failure:
+            if time.monotonic() > deadline:
+                raise Failure(f"no exact screenshot in {attempt} over {STARTUP_TIMEOUT} s: "
+                              f"{failure}") from None
+        wait_for_frames(process, log, log.shown() + 1, " between screenshots")
+
+
+def settled_window(env, output, window):
+    """The crawl's window once it is as wanted: `window` in size and not
+    fullscreen, or with None, fullscreen over the whole output."""
+    if window is None:
+        wanted = XWindow(*output, 0, 0, True)
+        what = f"{wanted}"
+    else:
+        what = f"{window[0]} x {window[1]}, not fullscreen"
+
+    def settled():
+        shown = crawl_window(env)
+        return shown == wanted if window is None else (
+            shown is not None and shown[:2] == window and not shown.fullscreen)
+    try:
+        wait_for(settled, f"window {what}")
+    except Failure:
+        raise Failure(f"the window is {crawl_window(env)}, not {what}") from None
+    shown = crawl_window(env)
+    print(f"the crawl's window: {shown}")
+    return shown
 
 
 XWAYLAND_OUTPUTS = [(1280, 720), (1920, 1080), (1080, 1920)]

@@ -72,6 +72,13 @@ SDL_Rect OnScreen(SDL_Rect place, const Borders& frame) {
 
 constexpr Uint64 kReturnMilliseconds = 2000;
 
+// Whether the frame is round the window: not while the window manager is
+// still to give it the window's new size.
+bool Framed(const X11Placement& placement) {
+  return placement.frame.width >= placement.window.width &&
+         placement.frame.height >= placement.window.height;
+}
+
 // A fullscreen window starts as large as the screen: with no window manager to
 // make it fullscreen, as on a screen that starts adcrawl alone, it still covers it.
 picture::PixelSize FirstWindowSize(bool fullscreen) {
@@ -159,6 +166,7 @@ WindowPresenter::WindowPresenter(bool on_x11, const WindowRequest& request, Fram
   if (!MapX11Window(window_.get())) {
     return;  // ended by a signal before it could be shown
   }
+  NoteMapped();
   SDL_ShowWindow(window_.get());
   if (send_whole_frames_) {
     // A kiosk's window manager sizes the window as it maps it: the first
@@ -330,6 +338,21 @@ void WindowPresenter::Place(const SDL_Rect& place) {
   }
 }
 
+// Mapped, the window is in the window manager's frame, still at the size asked for.
+void WindowPresenter::NoteMapped() {
+  const std::optional<X11Placement> placement = X11PlacementOf(window_.get());
+  if (placing_ && placement && placement->window == asked_) {
+    NoteFrameRoom(*placement);
+  }
+}
+
+void WindowPresenter::NoteFrameRoom(const X11Placement& placement) {
+  if (Framed(placement)) {
+    frame_room_ = {placement.frame.width - placement.window.width,
+                   placement.frame.height - placement.window.height};
+  }
+}
+
 void WindowPresenter::AwaitPlacement() {
   SDL_GetWindowSize(window_.get(), &asked_.width, &asked_.height);
   placing_ = true;
@@ -350,17 +373,14 @@ void WindowPresenter::NotePlacement() {
   if (!placement) {
     return;
   }
-  const bool framed = placement->frame.width >= placement->window.width &&
-                      placement->frame.height >= placement->window.height;
+  const bool framed = Framed(*placement);
   if (placement->window == asked_) {
-    if (framed) {
-      frame_room_ = {placement->frame.width - placement->window.width,
-                     placement->frame.height - placement->window.height};
-    }
+    NoteFrameRoom(*placement);
     return;
   }
-  // A window manager gives the frame its new size just after the window: the
-  // room the frame took round the window at the size asked for tells it.
+  // A window manager may give the frame its new size a while after the
+  // window: the room the frame took round the window at the size asked for
+  // tells it.
   if (!frame_room_ && !framed) {
     return;
   }
@@ -388,6 +408,7 @@ void WindowPresenter::MapAnew() {
   Place(windowed_);
   AwaitPlacement();
   if (MapX11Window(window)) {
+    NoteMapped();
     SDL_ShowWindow(window);
   }
 }

@@ -11,6 +11,7 @@
 #include "hosts/window/picture/picture_layout.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/x11/surface_drawer.h"
+#include "hosts/window/x11/x11_display.h"
 
 namespace adcrawl::window::x11 {
 
@@ -55,6 +56,8 @@ class WindowPresenter final : public Presenter {
   // From now on, the window manager's first size for the window as it maps
   // it tells whether it is a kiosk's.
   void AwaitPlacement();
+  void NoteMapped();
+  void NoteFrameRoom(const X11Placement& placement);
   void NotePlacement();
   void MapAnew();
   void AdoptWindow(unsigned long handed_over);
