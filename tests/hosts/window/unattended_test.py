@@ -372,8 +372,7 @@ def shows_exactly(process, log, server, tools, workdir, output, window=None):
             shot = whole._replace(width=window.width, height=window.height,
                                   pixel=lambda x, y: whole.pixel(window.x + x, window.y + y))
         try:
-            check_picture(shot, reference_frames(tools.capture, 0, log.run(), workdir),
-                          exact=True)
+            check_picture(shot, recent_frames(tools.capture, log, workdir), exact=True)
             print(f"exact in screenshot {attempt}")
             return
         except Failure as failure:
