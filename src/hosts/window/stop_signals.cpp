@@ -40,7 +40,14 @@ const char* SignalName(int signal) {
   }
 }
 
-[[noreturn]] void EndStalled() {
+// Still in the display's calls a while after the stop signal: stuck there
+// if nothing moved meanwhile, else only busy with what the display had
+// queued (a flood of window events), and then the crawl ends as the signal
+// asks, whatever is left.
+[[noreturn]] void EndHeld(bool stalled) {
+  if (!stalled) {
+    std::_Exit(EXIT_SUCCESS);
+  }
   const std::string line = std::string("adcrawl: ") +
                            (display_open.load() ? "lost the display" : "cannot open a display") +
                            ": it does not answer; ended by " + SignalName(hosts::StopSignal()) +
@@ -56,8 +63,9 @@ void Watch() {
   const std::int64_t signalled_at = Now();
   constexpr std::int64_t kStall = std::int64_t{kStallMilliseconds} * 1'000'000;
   while (!display_closed.load()) {
-    if (Now() - std::max(signalled_at, progress_at.load()) >= kStall) {
-      EndStalled();
+    const std::int64_t now = Now();
+    if (now - signalled_at >= kStall) {
+      EndHeld(now - progress_at.load() >= kStall);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kCheckMilliseconds));
   }

@@ -6,9 +6,11 @@ namespace adcrawl::window {
 
 // SIGINT, SIGTERM and SIGHUP (the terminal closing) end the crawl as a key
 // does: back to text mode, status 0. A display server that stops answering
-// holds adcrawl inside its calls, where the crawl cannot end; so once a stop
-// signal has come and adcrawl has not moved on for kStallMilliseconds, a
-// watchdog thread ends it with one line and status 1.
+// holds adcrawl inside its calls, where the crawl cannot end, and so does one
+// with a long queue of events for it; so once a stop signal has come and
+// adcrawl has not ended within kStallMilliseconds, a watchdog thread ends it:
+// with one line and status 1 if adcrawl has not moved on for as long, else
+// with status 0, as the signal asks.
 inline constexpr int kStallMilliseconds = 750;
 
 // First in main, before anything waits or touches the display: the common

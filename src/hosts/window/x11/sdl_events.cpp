@@ -28,6 +28,9 @@ SdlEvents::SdlEvents() {
 SdlEvents::~SdlEvents() { SDL_DelEventWatch(NoteEvent, nullptr); }
 
 void SdlEvents::Pump(platform::KeyQueue& keys, WindowActions& window) {
+  if (StopRequested()) {
+    return;
+  }
   {
     const std::lock_guard<std::mutex> hold(SdlWindowState());
     SDL_PumpEvents();
