@@ -25,7 +25,7 @@ from window_harness.pictures import (Screenshot, check_picture, parse_ppm, pictu
 from window_harness.processes import (CANNOT_OPEN, LOST, FrameLog, child_named, ended,
                                       expect_exit, frozen, need, process_state, user_environment,
                                       wait_for_frames)
-from window_harness.servers import SCREEN_24, xvfb
+from window_harness.servers import SCREEN_24, listening, xvfb
 from window_harness.xlib import X11
 
 UNPRIVILEGED = "nobody"  # cage and xscreensaver refuse root
@@ -66,7 +66,7 @@ def weston(runtime, backend, display=None, shell="desktop", settings=None, size=
         ["weston", f"--backend={backend}-backend.so", f"--shell={shell}-shell.so", *output,
          f"--socket={socket}"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        wait_for(lambda: os.path.exists(os.path.join(runtime, socket)) or
+        wait_for(lambda: listening(os.path.join(runtime, socket)) or
                  process.poll() is not None, "weston socket")
         if process.poll() is not None:
             skip(f"weston's {backend} backend did not start here")
@@ -488,8 +488,9 @@ def wlroots_environment(runtime, sanitizer):
 
 
 def wayland_socket(runtime):
-    """The name of the Wayland socket a compositor made in the runtime folder, or None."""
-    sockets = glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
+    """The name of the Wayland socket a compositor listens on in the runtime folder, or None."""
+    sockets = [path for path in glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
+               if listening(path)]
     return os.path.basename(sockets[0]) if sockets else None
 
 

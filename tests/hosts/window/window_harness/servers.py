@@ -103,3 +103,16 @@ def unused_display():
                 (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock")):
             return f":{number}"
     raise Failure("no unused display number")
+
+
+def listening(path):
+    """Whether a server listens on the Unix socket at the path: one that has
+    only just made it (bound it, not yet listening) refuses a client."""
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        probe.connect(path)
+        return True
+    except OSError:
+        return False
+    finally:
+        probe.close()
