@@ -61,11 +61,19 @@ void Watch() {
   while (poll(&wake, 1, -1) < 0) {
   }
   const std::int64_t signalled_at = Now();
-  constexpr std::int64_t kStall = std::int64_t{kStallMilliseconds} * 1'000'000;
+  constexpr std::int64_t kMillisecond = 1'000'000;
+  constexpr std::int64_t kStall = std::int64_t{kStallMilliseconds} * kMillisecond;
+  constexpr std::int64_t kBusy = std::int64_t{kBusyMilliseconds} * kMillisecond;
+  // A host taking in a flood of events notes progress many times a frame.
+  constexpr std::int64_t kStillBusy = kStall / 3;
   while (!display_closed.load()) {
     const std::int64_t now = Now();
-    if (now - signalled_at >= kStall) {
-      EndHeld(now - progress_at.load() >= kStall);
+    const std::int64_t progress = progress_at.load();
+    if (now - std::max(signalled_at, progress) >= kStall) {
+      EndHeld(true);
+    }
+    if (now - signalled_at >= kBusy) {
+      EndHeld(now - progress >= kStillBusy);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kCheckMilliseconds));
   }

@@ -8,10 +8,12 @@ namespace adcrawl::window {
 // does: back to text mode, status 0. A display server that stops answering
 // holds adcrawl inside its calls, where the crawl cannot end, and so does one
 // with a long queue of events for it; so once a stop signal has come and
-// adcrawl has not ended within kStallMilliseconds, a watchdog thread ends it:
-// with one line and status 1 if adcrawl has not moved on for as long, else
-// with status 0, as the signal asks.
+// adcrawl has not ended, a watchdog thread ends it: with one line and status 1
+// once adcrawl has not moved on for kStallMilliseconds (stuck, even if it moved
+// on for a while after the signal), or with status 0, as the signal asks, if it
+// is still busy kBusyMilliseconds after the signal.
 inline constexpr int kStallMilliseconds = 750;
+inline constexpr int kBusyMilliseconds = 1000;
 
 // First in main, before anything waits or touches the display: the common
 // stop signals (hosts::CatchStopSignals, which leaves one ignored at the start
