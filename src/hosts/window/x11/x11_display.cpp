@@ -41,7 +41,12 @@ extern "C" int LostServer(Display* /*display*/) {
 
 extern "C" int NoteError(Display* display, XErrorEvent* error) {
   if (watched_window != 0 && error->resourceid == watched_window) {
-    window_lost = true;
+    // Only these tell that the window is gone. Another error on it, as SDL's
+    // focus request while a window manager that is starting holds it
+    // unmapped, leaves the window as it was.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+      window_lost = true;
+    }
     return 0;
   }
   // Xlib would print six lines of its own and end the process; this is the line.

@@ -29,7 +29,7 @@ std::string X11Failure();
 // The window is drawn in on a thread of its own: before any other call on Xlib.
 void AllowX11Threads();
 
-// From now on, errors from requests on `window` mean that another program
+// From now on, errors that `window` is not there mean that another program
 // destroyed it; X11WindowLost() tells whether that happened.
 void WatchX11Window(SDL_Window* window);
 bool X11WindowLost();
