@@ -888,6 +888,32 @@ def started_with_window_manager(adcrawl):
     print(f"{shown} of {WM_STARTS} starts at moments of openbox's start shown and ended")
 
 
+def framed_unshown(adcrawl):
+    """A window manager that had not yet named itself when adcrawl started
+    maps its window in a frame it shows later: SDL's focus request for a window
+    it takes as unmanaged fails meanwhile, and the crawl goes on."""
+    with tempfile.TemporaryDirectory() as workdir, xvfb(SCREEN_24) as server:
+        x11 = X11(server.display)
+        try:
+            x11.redirect_maps()
+            run = Run(adcrawl, server, [], workdir, find=False)
+            try:
+                window = x11.map_request(STARTUP_TIMEOUT)
+                if window is None:
+                    raise Failure(f"no window asked to be mapped after {STARTUP_TIMEOUT} s")
+                frame = x11.frame_unshown(window)
+                run.wait_for_frames(5)
+                x11.show(frame)
+                run.window = str(window)
+                run.wait_for_frames(run.frames_shown() + 5)
+                press_key(run)
+                run.expect_exit(0, None)
+            finally:
+                run.stop()
+        finally:
+            x11.close()
+
+
 def given_adcrawl(case):
     """A case of the program alone, as the case table takes it."""
     return lambda tools, workdir: case(tools.adcrawl)
@@ -902,6 +928,7 @@ CASES = {
     "signal_reading_message": given_adcrawl(signal_reading_message),
     "signal_starting": given_adcrawl(signal_starting),
     "window_manager_starting": given_adcrawl(started_with_window_manager),
+    "framed_unshown": given_adcrawl(framed_unshown),
     "resized_starting": given_adcrawl(resized_starting),
     "keycodes": given_adcrawl(keycode_sweep),
 }

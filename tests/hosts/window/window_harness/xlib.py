@@ -19,8 +19,15 @@ class MapEvent(ctypes.Structure):
                 ("override_redirect", ctypes.c_int)]
 
 
+class MapRequestEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("parent", ctypes.c_ulong), ("window", ctypes.c_ulong)]
+
+
 class XEvent(ctypes.Union):
-    _fields_ = [("client", ClientMessage), ("map", MapEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("client", ClientMessage), ("map", MapEvent), ("map_request", MapRequestEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
 class WindowAttributes(ctypes.Structure):
@@ -64,11 +71,13 @@ XLIB_CALLS = {  # name: result, arguments
     "XMapWindow": (ctypes.c_int, [DISPLAY, WINDOW]),
     "XResizeWindow": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_uint, ctypes.c_uint]),
     "XDestroyWindow": (ctypes.c_int, [DISPLAY, WINDOW]),
+    "XReparentWindow": (ctypes.c_int, [DISPLAY, WINDOW, WINDOW, ctypes.c_int, ctypes.c_int]),
     "XCheckTypedWindowEvent": (ctypes.c_int, [DISPLAY, WINDOW, ctypes.c_int, OUT(XEvent)]),
     "XGetWindowAttributes": (ctypes.c_int, [DISPLAY, WINDOW, OUT(WindowAttributes)]),
 }
-KEY_PRESS, CLIENT_MESSAGE, MAP_NOTIFY = 2, 33, 19
+KEY_PRESS, CLIENT_MESSAGE, MAP_NOTIFY, MAP_REQUEST = 2, 33, 19, 20
 KEY_PRESS_MASK, STRUCTURE_NOTIFY_MASK, SUBSTRUCTURE_NOTIFY_MASK = 1, 1 << 17, 1 << 19
+SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
 IS_VIEWABLE = 2
 KEYCODE_A = 38  # on the X server's own keymap
 
@@ -169,6 +178,33 @@ class X11:
         """The next window mapped on the screen within the time, as soon as it is, or None."""
         event = self.next_event(self.root(), MAP_NOTIFY, seconds, pause=0.001)
         return event.map.window if event else None
+
+    def redirect_maps(self):
+        """From now on, as a window manager, map_request() tells of windows
+        asked to be mapped, and the X server maps none of them itself."""
+        self.lib.XSelectInput(self.display, self.root(), SUBSTRUCTURE_REDIRECT_MASK)
+        self.lib.XSync(self.display, 0)
+
+    def map_request(self, seconds):
+        """The next window asked to be mapped within the time, as soon as it is, or None."""
+        event = self.next_event(self.root(), MAP_REQUEST, seconds, pause=0.001)
+        return event.map_request.window if event else None
+
+    def frame_unshown(self, window):
+        """The window mapped in a frame of ours not mapped yet, as a window
+        manager holds it while it starts; the frame."""
+        attributes = WindowAttributes()
+        self.lib.XGetWindowAttributes(self.display, window, ctypes.byref(attributes))
+        frame = self.lib.XCreateSimpleWindow(self.display, self.root(), 0, 0, attributes.width,
+                                             attributes.height, 0, 0, 0)
+        self.lib.XReparentWindow(self.display, window, frame, 0, 0)
+        self.lib.XMapWindow(self.display, window)
+        self.lib.XSync(self.display, 0)
+        return frame
+
+    def show(self, window):
+        self.lib.XMapWindow(self.display, window)
+        self.lib.XSync(self.display, 0)
 
     def arrived(self, window, kind, seconds):
         """Whether an event of the kind comes for the window within the time."""
