@@ -9,6 +9,7 @@
 
 #include "hosts/common/printable_text.h"
 #include "hosts/common/standard_streams.h"
+#include "text/message_file.h"
 
 namespace adcrawl::hosts {
 
@@ -31,6 +32,22 @@ int WriteAskedText(std::string_view program, const std::string& text) {
                 EXIT_FAILURE);
   }
   return EXIT_SUCCESS;
+}
+
+std::optional<int> AnswerRequest(Request request, const OptionDocument& document,
+                                 std::string_view version) {
+  switch (request) {
+    case Request::kHelp:
+      return WriteAskedText(document.program, HelpText(document));
+    case Request::kVersion:
+      return WriteAskedText(document.program,
+                            std::string(document.program) + " " + std::string(version) + "\n");
+    case Request::kPrintMessage:
+      return WriteAskedText(document.program, BuiltInMessageFile());
+    case Request::kRun:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace adcrawl::hosts

@@ -11,7 +11,6 @@
 
 #include "driver/run_program.h"
 #include "hosts/common/message_source.h"
-#include "hosts/common/option_docs.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/common/stop_signals.h"
 #include "hosts/common/tool_exit.h"
@@ -111,15 +110,9 @@ int main(int argc, char** argv) {
   } catch (const hosts::UsageError& error) {
     return hosts::FailUsage(kProgram, error);
   }
-  switch (options.request) {
-    case Request::kHelp:
-      return hosts::WriteAskedText(kProgram, hosts::HelpText(TermDocument()));
-    case Request::kVersion:
-      return hosts::WriteAskedText(kProgram, "adcrawl-term " ADCRAWL_VERSION "\n");
-    case Request::kPrintMessage:
-      return hosts::WriteAskedText(kProgram, BuiltInMessageFile());
-    case Request::kRun:
-      break;
+  if (const std::optional<int> answered =
+          hosts::AnswerRequest(options.request, TermDocument(), ADCRAWL_VERSION)) {
+    return *answered;
   }
   std::optional<OwnMessage> own_message;
   if (options.message) {

@@ -12,7 +12,6 @@
 
 #include "driver/run_program.h"
 #include "hosts/common/message_source.h"
-#include "hosts/common/option_docs.h"
 #include "hosts/common/standard_streams.h"
 #include "hosts/common/tool_exit.h"
 #include "hosts/window/frame_log.h"
@@ -62,15 +61,9 @@ int main(int argc, char** argv) {
   } catch (const hosts::UsageError& error) {
     return hosts::FailUsage("adcrawl", error);
   }
-  switch (options.request) {
-    case hosts::Request::kHelp:
-      return hosts::WriteAskedText("adcrawl", hosts::HelpText(window::WindowDocument()));
-    case hosts::Request::kVersion:
-      return hosts::WriteAskedText("adcrawl", "adcrawl " ADCRAWL_VERSION "\n");
-    case hosts::Request::kPrintMessage:
-      return hosts::WriteAskedText("adcrawl", BuiltInMessageFile());
-    case hosts::Request::kRun:
-      break;
+  if (const std::optional<int> answered =
+          hosts::AnswerRequest(options.request, window::WindowDocument(), ADCRAWL_VERSION)) {
+    return *answered;
   }
   // Refused before anything is shown.
   std::optional<OwnMessage> own_message;
